@@ -1,0 +1,58 @@
+// Buffered file streams: the one way the program opens, reads and writes files.
+//
+// A FileStream owns an open stream and closes it when it goes out of scope (or on close()).
+// Modes are the C stream modes the program uses: "r", "rb", "w", "wb", "a", "ab".
+// Text files are written with the platform's own line ends (LF on POSIX); readers of text
+// files accept CR LF as well (see read_line).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+class FileStream {
+public:
+    FileStream() = default;
+    ~FileStream();
+    FileStream(FileStream&& other) noexcept;
+    FileStream& operator=(FileStream&& other) noexcept;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // Opens `path` with `mode`; is_open() tells whether that worked. An open stream is
+    // closed first.
+    bool open(const std::string& path, const char* mode);
+    bool is_open() const { return file_ != nullptr; }
+    // Flushes and closes; answers false when buffered data could not be written.
+    bool close();
+
+    // Reads up to `count` bytes; answers the number read (short at the end of the file or
+    // on an error).
+    size_t read(void* buffer, size_t count);
+    // Writes `count` bytes; answers true when all of them were taken.
+    bool write(const void* buffer, size_t count);
+    bool write_text(const std::string& text) { return write(text.data(), text.size()); }
+    // printf-style formatted write.
+    bool print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Reads one line of at most `max_chars` characters into `line`, like fgets with a buffer
+    // of max_chars + 1: the line end is kept when it fits, and a longer line arrives in
+    // pieces. A CR LF line end is handed on as a lone LF. Answers false at the end of the
+    // file with nothing read.
+    bool read_line(std::string& line, size_t max_chars);
+
+    bool seek(int64_t offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END
+    int64_t tell();                         // -1 on failure
+    bool at_end() const;                    // end-of-file indicator
+    bool flush();
+    // Forces the written data to the storage device (used before a source is removed).
+    bool sync();
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace platform
