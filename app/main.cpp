@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/run_driver.h"
+
+int main(int argc, char** argv) { return run_program(argc, argv); }

@@ -1,0 +1,111 @@
+#include "app/run_driver.h"
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/messages.h"
+#include "app/program_dir.h"
+#include "app/rom_buffer.h"
+#include "app/run_settings.h"
+#include "app/usage.h"
+#include "platform/file_system.h"
+#include "romdata/have_state.h"
+#include "romdata/table_stats.h"
+
+namespace {
+
+// The buffer size asked for before the walk: room for the largest image and its joins.
+constexpr uint32_t WALK_BUFFER_SIZE = 0x90000;
+
+// The usage path: no mode, or a word that was not understood.
+void run_usage_path(RunSettings& rs)
+{
+    rs.opt_banner_only = true;
+    print_usage(rs);
+    std::fflush(stderr);
+    print_table_stats(rs);
+}
+
+void report_conflict(const RunSettings& rs)
+{
+    print_usage(rs);
+    std::fputs("Cannot use more than one of 'scan', 'list' or 'rename'\n", stderr);
+    std::fputs("and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n", stderr);
+}
+
+// The walk modes: rename, move, inplace, offload, list and scan.
+void run_walk_modes(RunSettings& rs)
+{
+    ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
+    if (rs.opt_list) {
+        // A list run ends like a rename run (the lists and the database are written),
+        // while the rename step itself moves nothing in list mode.
+        rs.opt_rename = true;
+    }
+    if (rs.rom_buffer.bytes) {
+        emit_message(rs, "Scanning .%c*%s\n", platform::PATH_SEPARATOR, rs.extension_list.c_str());
+    } else {
+        emit_message(rs, "Failed to get memory buffers\n");
+    }
+    free_rom_buffer(rs);
+}
+
+void finish_run(RunSettings& rs)
+{
+    rs.scan_listing.close();
+    close_messages_log(rs);
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv)
+{
+    RunSettings rs;
+    rs.config_section = "[MSX1]";
+    if (!parse_options(rs, argc, argv)) {
+        run_usage_path(rs);
+        finish_run(rs);
+        return 0;
+    }
+    int modes = count_modes(rs);
+    if (modes == 0) {
+        run_usage_path(rs);
+        finish_run(rs);
+        return 0;
+    }
+    if (modes >= 2) {
+        report_conflict(rs);
+        finish_run(rs);
+        return 0;
+    }
+    print_banner(rs.opt_banner_only ? stdout : stderr);
+    if (rs.opt_banner_only) {
+        finish_run(rs);
+        return 0;
+    }
+
+    if (!platform::get_current_directory(rs.start_dir)) {
+        rs.start_dir.clear();
+    }
+    find_program_dir(rs);
+    rs.use_archive_crc = true;
+
+    if (!load_have_state(rs)) {
+        emit_message(rs, "Database format error detected\n");
+        platform::set_current_directory(rs.start_dir);
+        finish_run(rs);
+        return 0;
+    }
+    print_table_stats(rs);
+
+    if (rs.opt_mess_export != 0 || rs.opt_audit) {
+        // The export and the audit reports come with the configuration reports.
+    } else {
+        run_walk_modes(rs);
+    }
+    platform::set_current_directory(rs.start_dir);
+    finish_run(rs);
+    return 0;
+}

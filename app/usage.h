@@ -1,0 +1,15 @@
+// The banner and the usage screen. These, and the two conflict lines of the driver, are
+// the only console output that does not go through emit_message.
+#pragma once
+
+#include <cstdio>
+
+struct RunSettings;
+
+// Writes the two banner lines (program name, version) to `stream`.
+void print_banner(std::FILE* stream);
+
+// Writes the usage screen to standard error (its banner to standard output when
+// opt_banner_only is set), waits for one line of standard input (returns at once when
+// standard input is closed or at its end), then lists the output files.
+void print_usage(const RunSettings& rs);

@@ -1,0 +1,56 @@
+#include "romdata/known_rom_table.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/run_settings.h"
+
+void parse_known_crcs(RunSettings& rs)
+{
+    rs.known_crc.assign(KNOWN_ROM_COUNT, 0);
+    rs.have_count.assign(KNOWN_ROM_COUNT, 0);
+    rs.session_count.assign(KNOWN_ROM_COUNT, 0);
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        char digits[9] = {};
+        std::memcpy(digits, KNOWN_ROM_TABLE[i], 8);
+        rs.known_crc[i] = static_cast<uint32_t>(std::strtoul(digits, nullptr, 16));
+    }
+}
+
+int find_known_by_text(const char* crc_text)
+{
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        if (std::strncmp(KNOWN_ROM_TABLE[i], crc_text, 8) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int find_known_by_crc_from(const RunSettings& rs, uint32_t crc, int start)
+{
+    int count = static_cast<int>(rs.known_crc.size());
+    if (start < 0 || start >= count) {
+        start = 0;
+    }
+    for (int i = start; i < count; ++i) {
+        if (rs.known_crc[i] == crc) {
+            return i;
+        }
+    }
+    for (int i = 0; i < start; ++i) {
+        if (rs.known_crc[i] == crc) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int find_known_by_crc(const RunSettings& rs, uint32_t crc) { return find_known_by_crc_from(rs, crc, 0); }
+
+void count_up(int8_t& counter)
+{
+    if (counter < 127) {
+        ++counter;
+    }
+}
