@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/pattern_table.h"
 #include "platform/file_stream.h"
 
 // The one growable block that holds the image under examination. The block is
@@ -69,6 +70,11 @@ struct RunSettings {
     std::string container_ext;
     bool from_archive = false;
     bool rar3_seen = false;
+
+    // The configuration file's patterns; config_loaded is set once the file was read to
+    // its end (or to the pattern limit).
+    PatternTable patterns;
+    bool config_loaded = false;
 
     // Files kept open for the whole run; the driver closes them at its end.
     platform::FileStream messages_log;
