@@ -26,9 +26,17 @@ std::string output_file_path(const RunSettings& rs, const std::string& name)
     return path + with_txt(name);
 }
 
+static std::string& fallback_root_override()
+{
+    static std::string dir;
+    return dir;
+}
+
+void set_fallback_root_for_testing(const std::string& dir) { fallback_root_override() = dir; }
+
 std::string fallback_output_file_path(const std::string& name)
 {
-    std::string root = platform::fallback_root_directory();
+    std::string root = fallback_root_override().empty() ? platform::fallback_root_directory() : fallback_root_override();
     if (root.empty() || root.back() != platform::PATH_SEPARATOR) {
         root += platform::PATH_SEPARATOR;
     }

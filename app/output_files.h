@@ -18,6 +18,10 @@ std::string output_file_path(const RunSettings& rs, const std::string& name);
 // The path of the fall-back place for `name`.
 std::string fallback_output_file_path(const std::string& name);
 
+// Tests point the fall-back place at a folder of their own instead of "/"; an empty text
+// restores the platform's.
+void set_fallback_root_for_testing(const std::string& dir);
+
 // Opens `name` by the placement rule with a C stream mode ("r", "rb", "w", "wb", "a").
 // The result is not open when neither place worked (silently).
 platform::FileStream open_output_file(RunSettings& rs, const std::string& name, const char* mode);

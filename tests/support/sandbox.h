@@ -1,0 +1,70 @@
+// The end-to-end harness: a copy of the built program in a fresh program folder (the
+// database and the configuration file live beside it) and a fresh, empty collection
+// folder in which the program is started.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+struct ProgramResult {
+    int exit_code = -1;   // -1 when the program did not exit normally (signal, timeout)
+    std::string out;      // standard output
+    std::string err;      // standard error
+};
+
+// One file of a tree: its path relative to the tree's root ('/' separated) and the
+// CRC-32 of its bytes.
+struct TreeFile {
+    std::string path;
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    bool operator==(const TreeFile&) const = default;
+};
+
+class Sandbox {
+public:
+    Sandbox();
+
+    const std::filesystem::path& root() const { return temp_.path(); }
+    std::filesystem::path program_dir() const { return root() / "program"; }
+    std::filesystem::path collection() const { return root() / "collection"; }
+    std::filesystem::path program_path() const { return program_dir() / "ZarnMSX1"; }
+
+    // Files in the collection (relative paths; parent folders are made).
+    void write(const std::string& relative, const std::string& bytes) const;
+    void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+
+    // Files beside the program (the configuration file, the database).
+    void write_program_file(const std::string& name, const std::string& bytes) const;
+    std::string read_program_file(const std::string& name) const;
+    bool program_file_exists(const std::string& name) const;
+
+    // Runs the program in `working_dir` (the collection when empty) with `args`, feeding
+    // `input` on standard input. The run is stopped after `timeout_seconds`.
+    ProgramResult run(const std::vector<std::string>& args, const std::string& input = "",
+                      const std::filesystem::path& working_dir = {}, int timeout_seconds = 60) const;
+    // As run, with standard input closed.
+    ProgramResult run_stdin_closed(const std::vector<std::string>& args) const;
+
+    // Every regular file below `dir` (the collection by default), sorted by path.
+    std::vector<TreeFile> tree(const std::filesystem::path& dir = {}) const;
+
+private:
+    ProgramResult run_with(const std::vector<std::string>& args, const std::string* input,
+                           const std::filesystem::path& working_dir, int timeout_seconds) const;
+    TempDir temp_;
+};
+
+// How many times each content (by CRC and size) occurs in a tree.
+std::map<std::pair<uint32_t, uint64_t>, int> content_counts(const std::vector<TreeFile>& files);
+
+}  // namespace testing_support

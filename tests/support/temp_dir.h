@@ -1,0 +1,31 @@
+// A fresh, empty temporary directory that is removed with everything in it when the
+// object goes away (kept when the environment variable ZARN_KEEP_TEMP is set, for
+// looking at what a failing test left).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "zarn");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whole-file helpers.
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace testing_support
