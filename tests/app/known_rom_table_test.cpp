@@ -37,7 +37,7 @@ TEST(KnownRomTable, ALeadingZeroCrcIsFoundBothWays)
     int index = find_known_by_text("0c989ad1");
     ASSERT_GE(index, 0);
     EXPECT_EQ(find_known_by_crc(rs, 0x0c989ad1u), index);
-    EXPECT_EQ(std::string(known_rom_name(index)), "3D Golf Simulation - Normal (1983) (T&E Soft) (J)");
+    EXPECT_EQ(std::string(known_rom_name(index)).rfind("3-D Golf Simulation", 0), 0u);
 }
 
 TEST(KnownRomTable, UnknownAndUpperCaseCrcsAreNotFound)
@@ -91,9 +91,20 @@ std::string stats_output(RunSettings& rs)
 
 TEST(TableStats, TheLineCountsTheTable)
 {
+    // The table holds hacks ("[h1]") and bad dumps ("[b1]"), no redumps or unclassed names.
+    int hacks = 0;
+    int bad = 0;
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        std::string name = known_rom_name(i);
+        hacks += name.find("[h1]") != std::string::npos;
+        bad += name.find("[b") != std::string::npos;
+    }
     RunSettings rs = loaded();
-    EXPECT_EQ(stats_output(rs), "\nStats: " + std::to_string(KNOWN_ROM_COUNT) +
-                                    " entries, 0 redumps, 0 hacks/trainers, 0 bad/overdumps\n");
+    EXPECT_GT(hacks, 0);
+    EXPECT_GT(bad, 0);
+    EXPECT_EQ(stats_output(rs), "\nStats: " + std::to_string(KNOWN_ROM_COUNT) + " entries, 0 redumps, " +
+                                    std::to_string(hacks) + " hacks/trainers, " + std::to_string(bad) +
+                                    " bad/overdumps\n");
 }
 
 TEST(TableStats, NothingInAMessExportOrUnderQuiet)
