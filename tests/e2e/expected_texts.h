@@ -1,0 +1,72 @@
+// Texts of the program that several end-to-end tests compare against.
+#pragma once
+
+#include <string>
+
+#include "romdata/known_rom_table.h"
+
+namespace expected {
+
+inline const std::string BANNER =
+    "ZarnMSX1: MSX1 cartridge image manager, version 0.999.3 BETA\n"
+    "Identifies, renames and lists MSX1 ROM images by their CRC-32\n";
+
+inline const std::string USAGE_BODY =
+    "Usage: ZarnMSX1\t[rename|move|scan[d]|scannew[d]|list[d]|audit[1|2|3|4|5]\n"
+    "\t\t[changes[-]][changesnew[-]][quiet][dirs|inplace][deep][sepX]\n\n"
+    "rename     = Rename files\n"
+    "move       = Move files\n"
+    "scan       = Generate listing of all files [w/dirs]\n"
+    "scannew    = Generate listing of unknown files [w/dirs]\n"
+    "list       = Lists files you have/need without renaming [w/dirs]\n"
+    "audit      = Various reports (audit1 audit2 etc)\n"
+    "inplace    = Renames files in same dir, not making 'Ren' dir\n"
+    "changes    = Log rename/move operations (- reverses)\n"
+    "changesnew = Log rename/move operations that change a filename\n"
+    "dirs       = Rename/move to dirs using Zarninfo.cfg info\n"
+    "quiet      = Suppress most non-error messages\n"
+    "sepX       = Replaces space in filenames with char X ('nosep' removes spaces)\n"
+    "deep       = Adds more detail to SCAN + SCAN known files\n"
+    "force63    = Force all filenames into Joliet CD format\n"
+    "forcexbox  = Force all filenames into XBOX FATX format\n"
+    "logmsgs    = Log all msgs to file\n"
+    "oldformat  = Use old file format (ZarnWindows compatibility)\n"
+    "Hit ENTER to continue \n"
+    "Several output files are created (depending on selected options:)\n"
+    "\n"
+    "ZarnMSX1.db  = database of scanned ROMs\n"
+    "MSX1Miss     = ROMs missing (if in rename/move/list mode)\n"
+    "MSX1Have     = ROMS present (if in rename/move/list mode)\n"
+    "MSX1Scan     = log of 'scan' and 'scannew'\n"
+    "MSX1Log      = log of 'changes' and 'changesnew'\n"
+    "MSX1Msgs     = log of all program msgs\n"
+    "Zarn_ZIP     = log of ZIP errors\n"
+    "Zarn_RAR     = log of RAR errors\n"
+    "\n";
+
+inline const std::string CONFLICT_LINES =
+    "Cannot use more than one of 'scan', 'list' or 'rename'\n"
+    "and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n";
+
+// The statistics line, counted from the table itself.
+inline std::string stats_line()
+{
+    int hacks = 0;
+    int redumps = 0;
+    int bad = 0;
+    int unclassed = 0;
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        std::string name = known_rom_name(i);
+        auto has = [&name](const char* piece) { return name.find(piece) != std::string::npos; };
+        hacks += has("[h") || has("[t") || has("Hack)");
+        redumps += has("[!]");
+        bad += has("[b") || has("[o");
+        unclassed += has("ZZZ_");
+    }
+    std::string unclassed_text = unclassed ? " (" + std::to_string(unclassed) + " unclassed)" : "";
+    return "\nStats: " + std::to_string(KNOWN_ROM_COUNT) + " entries" + unclassed_text + ", " +
+           std::to_string(redumps) + " redumps, " + std::to_string(hacks) + " hacks/trainers, " +
+           std::to_string(bad) + " bad/overdumps\n";
+}
+
+}  // namespace expected
