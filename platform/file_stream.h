@@ -40,8 +40,10 @@ public:
 
     // Reads one line of at most `max_chars` characters into `line`, like fgets with a buffer
     // of max_chars + 1: the line end is kept when it fits, and a longer line arrives in
-    // pieces. A CR LF line end is handed on as a lone LF. Answers false at the end of the
-    // file with nothing read.
+    // pieces. A CR LF line end is handed on as a lone LF, also when the limit falls between
+    // the two (the next piece is then "\n"); a lone CR is an ordinary character; zero
+    // bytes are kept. Answers false, with `line` empty, at the end of the file (or on a
+    // read error) with nothing read, and always when `max_chars` is 0.
     bool read_line(std::string& line, size_t max_chars);
 
     bool seek(int64_t offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END

@@ -39,35 +39,45 @@ struct DirEntry {
 
 enum class ListStatus {
     ENTRY,    // `entry` holds the next entry
-    END,      // no more entries
-    FAILURE,  // the listing could not go on (not the end of it)
+    END,      // no more entries (answered again on every later call)
+    FAILURE,  // the listing could not go on (not the end of it); the POSIX layer reads a
+              // listing whole when it is opened, so there a failure shows as a null
+              // handle from open_listing and next_entry never answers FAILURE
 };
 
 // An open listing. It is read whole when it is opened and handed out sorted by name in
-// byte order, so that files renamed while a walk is under way are never met twice and
-// runs are repeatable.
+// byte order (unsigned bytes, no letter-case folding), so that files renamed while a walk
+// is under way are never met twice and runs are repeatable.
 struct DirListing;
 struct DirListingCloser {
     void operator()(DirListing* listing) const;
 };
 using DirListingHandle = std::unique_ptr<DirListing, DirListingCloser>;
 
-// Opens the listing of directory `dir` (every entry, "." and ".." included where the
-// platform lists them). Answers null when the directory cannot be listed.
+// Opens the listing of directory `dir` ("" means the current directory): every entry,
+// "." and ".." included where the platform lists them, each described as stat_entry
+// would describe it. An entry that vanishes while the listing is read is left out.
+// Answers null when the directory cannot be listed (missing, not a directory, no read
+// access, or a read error part-way: a half listing is never handed out).
 DirListingHandle open_listing(const std::string& dir);
-// Hands out the next entry of the listing.
+// Hands out the next entry of the listing into `entry`.
 ListStatus next_entry(DirListing& listing, DirEntry& entry);
 
-// Looks up one name (relative to the current directory) as a listing would report it.
-// Answers false when the name does not exist.
+// Looks up one name (relative to the current directory, or absolute) as a listing would
+// report it: `entry.name` gets the last level of `path`. A symbolic link is described by
+// what it points to, except that a link to a directory is a hidden directory; a dangling
+// link is a file of size 0. Answers false when the name does not exist.
 bool stat_entry(const std::string& path, DirEntry& entry);
 
-// The current directory, as an absolute path. Answers false on failure.
+// The current directory, as an absolute path of any length. Answers false on failure.
 bool get_current_directory(std::string& dir);
-// Makes `dir` the current directory. Answers false on failure (nothing changed).
+// Makes `dir` the current directory; an absolute path longer than the system's own path
+// limit is entered level by level. Answers false on failure, and then the current
+// directory is the one it was before.
 bool set_current_directory(const std::string& dir);
 
-// The full path of the program's own file (POSIX: from /proc/self/exe).
+// The full path of the program's own file (POSIX: from /proc/self/exe), of any length.
+// Answers false when the system cannot tell it.
 bool get_program_path(std::string& path);
 
 enum class MoveResult {
@@ -83,9 +93,26 @@ enum class MoveResult {
 // a fresh temporary name in the same folder. A move to another file system copies into a
 // new file, syncs it and only then removes the source; on any failure the partial copy
 // is removed and the source stays.
+// Same file: when the two paths differ only in ASCII letter case (on a case-folding file
+// system they may name one file, and some, FUSE FAT among them, give one file different
+// inode numbers under different spellings), or when `to` exists and is the same file as
+// `from` (same device and inode), the file is first moved to a fresh temporary name
+// beside it (".zarn-move-<pid>-<n>"); if `to` still exists then, it is a different file
+// (or another hard link) and the file is moved back: EXISTS.
+// POSIX roads, tried in this order (see docs/portability.md):
+//   1. renameat2 with RENAME_NOREPLACE;
+//   2. where the file system refuses that flag: link to the new name, then unlink the old
+//      one (when the unlink fails the new link is removed again: one name, one copy);
+//   3. where it has no hard links either (FAT): create the target exclusively as an empty
+//      placeholder and rename onto that placeholder only; on failure the placeholder goes;
+//   4. across file systems: the copy described above.
+// Failures: EEXIST, ENOTEMPTY -> EXISTS; EACCES, EPERM, EROFS -> DENIED; any other ->
+// OTHER (a missing source is OTHER). A directory can be moved by roads 1 to 3 (road 3
+// with an empty directory as the placeholder), never copied across file systems.
 MoveResult move_file(const std::string& from, const std::string& to);
 
-// Creates one directory level. An existing directory counts as success.
+// Creates one directory level (the level above must exist). An existing directory, or a
+// symbolic link to one, counts as success; an existing file of that name is a failure.
 bool create_directory(const std::string& path);
 
 // Removes a file (used to drop a partial output). Answers false on failure.

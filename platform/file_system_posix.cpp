@@ -1,4 +1,6 @@
-// POSIX implementation of the file-system layer.
+// POSIX implementation of the file-system layer: listings, entry descriptions, the current
+// directory, the program's own path and directory creation. Moves live in
+// move_file_posix.cpp.
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,46 +25,55 @@ struct DirListing {
 
 void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 
-// Fills `entry` from lstat/stat of `path`; the name is left to the caller.
-static bool describe(const std::string& path, DirEntry& entry)
+static bool is_hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+static uint32_t low_32_bits(off_t size)
 {
-    struct stat link_info {};
-    if (lstat(path.c_str(), &link_info) != 0) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(size) & 0xFFFFFFFFu);
+}
+
+// Fills the attributes of `entry` for `name` relative to the directory `dir_fd` (AT_FDCWD
+// for the current directory); the name itself is left to the caller. Answers false with
+// errno set when the name cannot be looked up.
+static bool describe_at(int dir_fd, const char* name, DirEntry& entry)
+{
+    struct stat own {};
+    if (fstatat(dir_fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
     entry.is_directory = false;
     entry.is_hidden = false;
     entry.size_low = 0;
-    if (S_ISLNK(link_info.st_mode)) {
+    if (S_ISLNK(own.st_mode)) {
         struct stat target {};
-        if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-            // Never followed by a walk: reported as a hidden directory.
+        if (fstatat(dir_fd, name, &target, 0) != 0) {
+            return true;  // dangling: a file of size 0, which no one can open
+        }
+        if (S_ISDIR(target.st_mode)) {
+            // A walk must never follow a linked directory (it may loop back up the tree):
+            // reporting it hidden makes every walk pass it over.
             entry.is_directory = true;
             entry.is_hidden = true;
-            return true;
-        }
-        if (stat(path.c_str(), &target) == 0) {
-            entry.size_low = static_cast<uint32_t>(static_cast<uint64_t>(target.st_size));
+        } else {
+            entry.size_low = low_32_bits(target.st_size);
         }
         return true;
     }
-    if (S_ISDIR(link_info.st_mode)) {
+    if (S_ISDIR(own.st_mode)) {
         entry.is_directory = true;
     } else {
-        entry.size_low = static_cast<uint32_t>(static_cast<uint64_t>(link_info.st_size));
+        entry.size_low = low_32_bits(own.st_size);
     }
     return true;
 }
 
-static std::string join(const std::string& dir, const std::string& name)
+// For an entry that readdir lists but that cannot be looked up (a directory with read but
+// without search access): the type readdir itself reported, when it did.
+static void describe_from_type(unsigned char type, DirEntry& entry)
 {
-    if (dir.empty()) {
-        return name;
-    }
-    if (dir.back() == PATH_SEPARATOR) {
-        return dir + name;
-    }
-    return dir + PATH_SEPARATOR + name;
+    entry.is_directory = type == DT_DIR || type == DT_LNK;
+    entry.is_hidden = type == DT_LNK;  // might lead to a directory: never followed
+    entry.size_low = 0;
 }
 
 DirListingHandle open_listing(const std::string& dir)
@@ -73,24 +83,34 @@ DirListingHandle open_listing(const std::string& dir)
         return nullptr;
     }
     DirListingHandle listing(new DirListing);
-    errno = 0;
-    while (dirent* raw = readdir(handle)) {
+    bool failed = false;
+    for (;;) {
+        // readdir tells its end from a failure only by errno, and the lookups below may
+        // leave errno set: clear it before every call.
+        errno = 0;
+        dirent* raw = readdir(handle);
+        if (raw == nullptr) {
+            failed = errno != 0;
+            break;
+        }
         DirEntry entry;
         entry.name = raw->d_name;
-        if (!describe(join(dir, entry.name), entry)) {
-            // Vanished between readdir and lstat: leave it out.
-            continue;
+        if (!describe_at(dirfd(handle), raw->d_name, entry)) {
+            if (errno == ENOENT) {
+                continue;  // vanished between readdir and the lookup
+            }
+            describe_from_type(raw->d_type, entry);
         }
-        if (!entry.name.empty() && entry.name[0] == '.') {
+        if (is_hidden_name(entry.name)) {
             entry.is_hidden = true;
         }
         listing->entries.push_back(std::move(entry));
     }
-    bool failed = errno != 0;
     closedir(handle);
     if (failed) {
         return nullptr;
     }
+    // std::string compares through char_traits<char>, which orders bytes as unsigned.
     std::sort(listing->entries.begin(), listing->entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return listing;
@@ -107,12 +127,19 @@ ListStatus next_entry(DirListing& listing, DirEntry& entry)
 
 bool stat_entry(const std::string& path, DirEntry& entry)
 {
-    if (!describe(path, entry)) {
+    if (path.empty() || !describe_at(AT_FDCWD, path.c_str(), entry)) {
         return false;
     }
-    size_t slash = path.find_last_of(PATH_SEPARATOR);
-    entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!entry.name.empty() && entry.name[0] == '.') {
+    // The last level, also when the path ends with separators ("games/").
+    size_t end = path.find_last_not_of(PATH_SEPARATOR);
+    if (end == std::string::npos) {
+        entry.name = path.substr(0, 1);  // the root itself
+    } else {
+        size_t start = path.find_last_of(PATH_SEPARATOR, end);
+        start = start == std::string::npos ? 0 : start + 1;
+        entry.name = path.substr(start, end + 1 - start);
+    }
+    if (is_hidden_name(entry.name)) {
         entry.is_hidden = true;
     }
     return true;
@@ -131,47 +158,80 @@ bool get_current_directory(std::string& dir)
     return true;
 }
 
-bool set_current_directory(const std::string& dir) { return chdir(dir.c_str()) == 0; }
+// Enters an absolute path longer than PATH_MAX in pieces that each fit, cut at
+// separators; goes back to where it started when a piece fails.
+static bool enter_long_path(const std::string& dir)
+{
+    int start_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (start_fd < 0) {
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < dir.size()) {
+        size_t length = dir.size() - done;
+        if (length > PATH_MAX - 1) {
+            size_t cut = dir.rfind(PATH_SEPARATOR, done + PATH_MAX - 2);
+            if (cut == std::string::npos || cut <= done) {
+                errno = ENAMETOOLONG;  // one level longer than any name can be
+                ok = false;
+                break;
+            }
+            length = cut + 1 - done;
+        }
+        ok = chdir(dir.substr(done, length).c_str()) == 0;
+        done += length;
+        // Later pieces are relative: a doubled separator must not make one absolute.
+        while (done < dir.size() && dir[done] == PATH_SEPARATOR) {
+            ++done;
+        }
+    }
+    if (!ok) {
+        int kept = errno;
+        if (fchdir(start_fd) != 0) {
+            // Nothing better to do: the start is gone too.
+        }
+        errno = kept;
+    }
+    close(start_fd);
+    return ok;
+}
+
+bool set_current_directory(const std::string& dir)
+{
+    if (dir.empty()) {
+        return false;
+    }
+    if (chdir(dir.c_str()) == 0) {
+        return true;
+    }
+    if (errno == ENAMETOOLONG && dir[0] == PATH_SEPARATOR) {
+        return enter_long_path(dir);
+    }
+    return false;
+}
 
 bool get_program_path(std::string& path)
 {
     std::vector<char> buffer(PATH_MAX + 1);
-    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) {
-        return false;
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length <= 0) {
+            return false;
+        }
+        if (static_cast<size_t>(length) < buffer.size()) {
+            path.assign(buffer.data(), static_cast<size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);  // may have been cut short: ask again
     }
-    path.assign(buffer.data(), static_cast<size_t>(length));
-    return true;
-}
-
-static MoveResult classify(int error)
-{
-    switch (error) {
-    case EEXIST:
-    case ENOTEMPTY:
-        return MoveResult::EXISTS;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return MoveResult::DENIED;
-    default:
-        return MoveResult::OTHER;
-    }
-}
-
-MoveResult move_file(const std::string& from, const std::string& to)
-{
-    if (from == to) {
-        return access(from.c_str(), F_OK) == 0 ? MoveResult::MOVED : classify(errno);
-    }
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return MoveResult::MOVED;
-    }
-    return classify(errno);
 }
 
 bool create_directory(const std::string& path)
 {
+    if (path.empty()) {
+        return false;
+    }
     if (mkdir(path.c_str(), 0777) == 0) {
         return true;
     }

@@ -1,0 +1,38 @@
+// Test hooks of the POSIX file-system layer: make the move roads that a given file system
+// would take observable and reachable on any file system, and make a cross-device copy
+// fail part-way. The program itself never calls these; every hook is off by default.
+// Hooks are plain process-wide settings (the program is single-threaded); a forked child
+// inherits them.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::testing {
+
+// Which road put the file at its new name in the last move_file call.
+enum class MoveRoad {
+    NONE,               // the move failed (or none has been made)
+    SAME_PATH,          // `from` and `to` name the same directory entry: nothing done
+    NOREPLACE_RENAME,   // renameat2 with RENAME_NOREPLACE
+    LINK_THEN_UNLINK,   // link to the new name, unlink the old one
+    PLACEHOLDER,        // exclusive placeholder, then rename onto it
+    CROSS_DEVICE_COPY,  // copy into an exclusively created file, sync, remove the source
+};
+
+// The road of the last successful step of the last move_file call (NONE after a failure).
+MoveRoad last_move_road();
+// True when the last move_file call first moved the file to a temporary name (the
+// same-file road), whatever its outcome.
+bool last_move_used_temporary_name();
+
+// Pretend renameat2 refused RENAME_NOREPLACE (EINVAL), as on file systems without it.
+void pretend_rename_flag_refused(bool on);
+// Pretend link answered EPERM, as on file systems without hard links.
+void pretend_no_hard_links(bool on);
+// Make the cross-device copy fail (as with EIO) once `bytes` bytes have been written to
+// the new file; a negative value switches this off.
+void set_copy_failure_after(int64_t bytes);
+// Switches every hook off.
+void reset_move_hooks();
+
+}  // namespace platform::testing

@@ -1,0 +1,33 @@
+// Scratch folders and file helpers for the file-system tests.
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace platform_test {
+
+// A fresh folder under `base` (created 0755 so that an unprivileged child can reach it),
+// removed with everything in it when the object goes, after giving back any access a
+// test took away.
+struct ScratchFolder {
+    std::string path;  // absolute, no trailing separator
+    explicit ScratchFolder(const std::string& base = "/tmp");
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string at(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+// The whole contents, or "<missing>" when the file cannot be read.
+std::string read_file(const std::string& path);
+// True when the name exists (a dangling link counts).
+bool name_exists(const std::string& path);
+// Every name in the folder, "." and ".." left out.
+std::set<std::string> names_in(const std::string& folder);
+// Bytes that show a misplaced or truncated copy: `size` bytes of a pattern seeded by `seed`.
+std::string pattern_bytes(size_t size, unsigned seed);
+// True when both paths lie on the same device.
+bool same_device(const std::string& a, const std::string& b);
+
+}  // namespace platform_test

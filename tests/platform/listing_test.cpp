@@ -1,0 +1,206 @@
+// Directory listings and entry descriptions on a real file system.
+#include "folder_fixture.h"
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using platform::DirEntry;
+using platform::ListStatus;
+using platform_test::ScratchFolder;
+using platform_test::write_file;
+
+std::vector<DirEntry> list_all(const std::string& dir)
+{
+    std::vector<DirEntry> entries;
+    platform::DirListingHandle listing = platform::open_listing(dir);
+    EXPECT_NE(listing, nullptr) << dir;
+    if (listing == nullptr) {
+        return entries;
+    }
+    DirEntry entry;
+    while (platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::map<std::string, DirEntry> by_name(const std::vector<DirEntry>& entries)
+{
+    std::map<std::string, DirEntry> map;
+    for (const DirEntry& entry : entries) {
+        map[entry.name] = entry;
+    }
+    return map;
+}
+
+// What a walk needs from every kind of entry: directories told from files, hidden ones
+// marked, and a linked directory marked hidden so that it is never followed.
+TEST(Listing, DescribesEveryKindOfEntry)
+{
+    ScratchFolder folder;
+    write_file(folder.at("game.rom"), "12345");
+    write_file(folder.at(".hidden.rom"), "123");
+    mkdir(folder.at("sub").c_str(), 0755);
+    mkdir(folder.at(".hidden_dir").c_str(), 0755);
+    ASSERT_EQ(symlink("sub", folder.at("linked_dir").c_str()), 0);
+    ASSERT_EQ(symlink(folder.path.c_str(), folder.at("loop").c_str()), 0);  // back up the tree
+    ASSERT_EQ(symlink("game.rom", folder.at("linked_file").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", folder.at("dangling").c_str()), 0);
+
+    struct Expected {
+        const char* name;
+        bool is_directory;
+        bool is_hidden;
+        uint32_t size_low;
+    };
+    const Expected expected[] = {
+        {".", true, true, 0},
+        {"..", true, true, 0},
+        {".hidden.rom", false, true, 3},   // a hidden file is still a file
+        {".hidden_dir", true, true, 0},
+        {"dangling", false, false, 0},
+        {"game.rom", false, false, 5},
+        {"linked_dir", true, true, 0},
+        {"linked_file", false, false, 5},  // described by the file it leads to
+        {"loop", true, true, 0},
+        {"sub", true, false, 0},
+    };
+    std::vector<DirEntry> entries = list_all(folder.path);
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(entries[i].name, expected[i].name);
+        EXPECT_EQ(entries[i].is_directory, expected[i].is_directory);
+        EXPECT_EQ(entries[i].is_hidden, expected[i].is_hidden);
+        EXPECT_EQ(entries[i].size_low, expected[i].size_low);
+    }
+}
+
+TEST(Listing, IsSortedByUnsignedBytesWithoutCaseFolding)
+{
+    ScratchFolder folder;
+    const char* names[] = {"b.rom", "B.rom", "_x", "10", "9", "\xE9t\xE9.rom", "a", "Z~"};
+    for (const char* name : names) {
+        write_file(folder.at(name), "");
+    }
+    std::vector<std::string> listed;
+    for (const DirEntry& entry : list_all(folder.path)) {
+        listed.push_back(entry.name);
+    }
+    std::vector<std::string> expected = {".", "..", "10", "9", "B.rom", "Z~", "_x", "a",
+                                         "b.rom", "\xE9t\xE9.rom"};
+    EXPECT_EQ(listed, expected);
+}
+
+// The listing is a snapshot: a file renamed during a walk is not met again under its new
+// name, and one created meanwhile is not met at all.
+TEST(Listing, IsReadWholeWhenOpened)
+{
+    ScratchFolder folder;
+    write_file(folder.at("a.rom"), "a");
+    write_file(folder.at("b.rom"), "b");
+    platform::DirListingHandle listing = platform::open_listing(folder.path);
+    ASSERT_NE(listing, nullptr);
+    ASSERT_EQ(rename(folder.at("a.rom").c_str(), folder.at("z.rom").c_str()), 0);
+    write_file(folder.at("c.rom"), "c");
+
+    std::vector<std::string> listed;
+    DirEntry entry;
+    while (platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
+        listed.push_back(entry.name);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{".", "..", "a.rom", "b.rom"}));
+}
+
+TEST(Listing, EndIsToldApartFromFailure)
+{
+    ScratchFolder folder;
+    write_file(folder.at("plain.rom"), "x");
+
+    platform::DirListingHandle listing = platform::open_listing(folder.path);
+    ASSERT_NE(listing, nullptr);
+    DirEntry entry;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(platform::next_entry(*listing, entry), ListStatus::ENTRY);
+    }
+    EXPECT_EQ(platform::next_entry(*listing, entry), ListStatus::END);
+    EXPECT_EQ(platform::next_entry(*listing, entry), ListStatus::END);  // and stays there
+
+    EXPECT_EQ(platform::open_listing(folder.at("missing")), nullptr);
+    EXPECT_EQ(platform::open_listing(folder.at("plain.rom")), nullptr);
+}
+
+TEST(Listing, EmptyNameListsTheCurrentDirectory)
+{
+    ScratchFolder folder;
+    write_file(folder.at("here.rom"), "x");
+    std::string before;
+    ASSERT_TRUE(platform::get_current_directory(before));
+    ASSERT_TRUE(platform::set_current_directory(folder.path));
+    std::map<std::string, DirEntry> empty_name = by_name(list_all(""));
+    std::map<std::string, DirEntry> dot = by_name(list_all("."));
+    ASSERT_TRUE(platform::set_current_directory(before));
+    EXPECT_EQ(empty_name.size(), 3u);
+    EXPECT_EQ(empty_name.count("here.rom"), 1u);
+    EXPECT_EQ(dot.size(), 3u);
+}
+
+// Sizes beyond 4 GiB keep their low 32 bits (a sparse file costs no space).
+TEST(Listing, SizeIsTheLow32Bits)
+{
+    ScratchFolder folder;
+    int fd = open(folder.at("huge.rom").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t{1} << 32) + 7), 0);
+    close(fd);
+    EXPECT_EQ(by_name(list_all(folder.path))["huge.rom"].size_low, 7u);
+    DirEntry entry;
+    ASSERT_TRUE(platform::stat_entry(folder.at("huge.rom"), entry));
+    EXPECT_EQ(entry.size_low, 7u);
+}
+
+TEST(StatEntry, DescribesOneNameAsAListingWould)
+{
+    ScratchFolder folder;
+    write_file(folder.at("game.rom"), "123456");
+    mkdir(folder.at("sub").c_str(), 0755);
+    write_file(folder.at("sub/.secret"), "1");
+    ASSERT_EQ(symlink("sub", folder.at("linked_dir").c_str()), 0);
+
+    struct Case {
+        std::string path;
+        std::string name;
+        bool is_directory;
+        bool is_hidden;
+        uint32_t size_low;
+    };
+    const Case cases[] = {
+        {folder.at("game.rom"), "game.rom", false, false, 6},
+        {folder.at("sub"), "sub", true, false, 0},
+        {folder.at("sub/"), "sub", true, false, 0},  // trailing separator
+        {folder.at("sub/.secret"), ".secret", false, true, 1},
+        {folder.at("linked_dir"), "linked_dir", true, true, 0},
+        {"/", "/", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DirEntry entry;
+        ASSERT_TRUE(platform::stat_entry(c.path, entry));
+        EXPECT_EQ(entry.name, c.name);
+        EXPECT_EQ(entry.is_directory, c.is_directory);
+        EXPECT_EQ(entry.is_hidden, c.is_hidden);
+        EXPECT_EQ(entry.size_low, c.size_low);
+    }
+    DirEntry entry;
+    EXPECT_FALSE(platform::stat_entry(folder.at("missing.rom"), entry));
+    EXPECT_FALSE(platform::stat_entry("", entry));
+}
+
+}  // namespace
