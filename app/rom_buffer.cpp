@@ -1,5 +1,7 @@
 #include "app/rom_buffer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "app/messages.h"
@@ -18,6 +20,27 @@ void ensure_rom_buffer(RunSettings& rs, uint32_t size)
         emit_message(rs, "Oops. No memory! Trying to shutdown\n");
     }
     buffer.capacity = size;
+}
+
+bool grow_rom_buffer_keeping(RunSettings& rs, uint64_t room, uint64_t keep)
+{
+    if (room <= rom_buffer_room(rs)) {
+        return true;
+    }
+    if (room > UINT32_MAX) {
+        return false;
+    }
+    uint32_t capacity = static_cast<uint32_t>(room);
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<uint64_t>(capacity) + ROM_BUFFER_SLACK]);
+    if (!block) {
+        return false;
+    }
+    if (rs.rom_buffer.bytes && keep > 0) {
+        std::memcpy(block.get(), rs.rom_buffer.bytes.get(), static_cast<size_t>(std::min(keep, rom_buffer_room(rs))));
+    }
+    rs.rom_buffer.bytes = std::move(block);
+    rs.rom_buffer.capacity = capacity;
+    return true;
 }
 
 void free_rom_buffer(RunSettings& rs)

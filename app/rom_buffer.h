@@ -15,6 +15,12 @@ inline constexpr uint32_t ROM_BUFFER_SLACK = 0x10000;
 // a later request then tries the allocation again, whatever its size.
 void ensure_rom_buffer(RunSettings& rs, uint32_t size);
 
+// Makes the block at least `room` bytes long while keeping its first `keep` bytes (used
+// when a split image is joined and the next part does not fit). The block then again has
+// ROM_BUFFER_SLACK bytes beyond its capacity. Answers false, with the block unchanged,
+// when memory runs out.
+bool grow_rom_buffer_keeping(RunSettings& rs, uint64_t room, uint64_t keep);
+
 // Releases the block (the driver does this after the walk).
 void free_rom_buffer(RunSettings& rs);
 

@@ -1,10 +1,108 @@
 #include "romdata/have_state.h"
 
+#include <cstring>
+
+#include "app/messages.h"
+#include "app/names.h"
+#include "app/output_files.h"
 #include "app/run_settings.h"
 #include "romdata/known_rom_table.h"
+
+namespace {
+
+// Longest line piece taken from the Have list in one read.
+constexpr size_t HAVE_LINE_MAX = 199;
+
+bool passed_over(const std::string& line)
+{
+    unsigned char first = static_cast<unsigned char>(line[0]);
+    return line.size() <= 2 || first == ' ' || first < 0x20 || first == 0x7F || first >= 0x80;
+}
+
+int find_by_name_from(const std::string& name, int start)
+{
+    for (int i = start; i < KNOWN_ROM_COUNT; ++i) {
+        if (name == known_rom_name(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool read_database(RunSettings& rs)
+{
+    std::string name = database_file_name();
+    if (rs.opt_nodb) {
+        emit_message(rs, "NODB specified, ignoring %s\n", name.c_str());
+        return false;
+    }
+    platform::FileStream db = open_output_file(rs, name, "rb");
+    if (!db.is_open()) {
+        if (rs.opt_mess_export == 0) {
+            emit_message(rs, "Unable to open %s\n", name.c_str());
+        }
+        return false;
+    }
+    uint8_t header[8];
+    if (db.read(header, 4) != 4 || std::memcmp(header, DATABASE_HEADER, 4) != 0) {
+        return false;
+    }
+    if (db.read(header + 4, 4) != 4 || header[7] != DATABASE_HEADER[7]) {
+        return false;
+    }
+    int start = 0;
+    uint8_t record[4];
+    while (db.read(record, 4) == 4) {
+        uint32_t crc = (static_cast<uint32_t>(record[0]) << 24) | (static_cast<uint32_t>(record[1]) << 16) |
+                       (static_cast<uint32_t>(record[2]) << 8) | record[3];
+        int found = find_known_by_crc_from(rs, crc, start);
+        if (found >= 0) {
+            rs.have_count[found] = 1;
+            start = found;
+        } else {
+            start = 0;
+        }
+    }
+    return true;
+}
+
+void read_have_list(RunSettings& rs, platform::FileStream& list)
+{
+    int start = 0;
+    std::string line;
+    while (list.read_line(line, HAVE_LINE_MAX)) {
+        if (passed_over(line)) {
+            continue;
+        }
+        // The last line of a file may lack its line end; only a real one is dropped.
+        if (line.back() == '\n') {
+            line.pop_back();
+        }
+        int found = find_by_name_from(line, start);
+        if (found < 0 && start > 0) {
+            found = find_by_name_from(line, 0);
+        }
+        if (found >= 0) {
+            rs.have_count[found] = 1;
+            start = found;
+        }
+    }
+}
 
 bool load_have_state(RunSettings& rs)
 {
     parse_known_crcs(rs);
+    if (read_database(rs)) {
+        if (rs.opt_mess_export == 0) {
+            emit_message(rs, "Found %s.db, Ignoring %s\n", program_name().c_str(), system_file_name("Have").c_str());
+        }
+        return true;
+    }
+    platform::FileStream list = open_output_file(rs, system_file_name("Have"), "r");
+    if (list.is_open()) {
+        read_have_list(rs, list);
+    }
     return true;
 }
