@@ -1,0 +1,22 @@
+// Raw inflate of one deflated ZIP member, straight from the archive file into the caller's
+// buffer, over zlib (window bits -15: a 32 KiB window, no zlib header or trailer).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_stream.h"
+
+// Inflates the `compressed_size` bytes that start at the current position of `file` into
+// `dest`, which holds `uncompressed_size` bytes; zlib is never given more output space than
+// that, so an entry that would inflate to more cannot write past `dest`. The input is read
+// in blocks of at most 32 KiB; after the last block one zero byte of the reader's own is
+// offered as well (older inflate code may need to look one byte ahead at the very end).
+// Answers true only when the deflate stream ends, the whole `compressed_size` has been
+// read and exactly `uncompressed_size` bytes came out. A `compressed_size` of 0, a short
+// read, a data error or a size mismatch answer false. Reentrant: all state is local.
+bool inflate_zip_member(platform::FileStream& file, uint32_t compressed_size, uint8_t* dest,
+                        uint32_t uncompressed_size);
+
+// Number of inflate_zip_member runs since the program started. Lets tests show that a
+// walk which only lists the directory never decompresses anything.
+uint64_t zip_inflate_count();

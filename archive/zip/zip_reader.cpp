@@ -1,0 +1,207 @@
+// Opening a ZIP archive and walking its central directory.
+#include "archive/zip/zip_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "archive/zip/zip_format.h"
+
+using namespace zip_format;
+
+namespace {
+
+// The end record is looked for in a tail of this many bytes first, then in tails twice as
+// long until the whole file has been searched: a long archive comment can push it far from
+// the end.
+constexpr int64_t END_SEARCH_FIRST_BLOCK = 2048;
+
+// Finds the end signature nearest to the end of the file that still leaves room for the
+// 22-byte record, and moves the bytes from it to the end of the file into `end_record`.
+// Answers false when there is none or the tail cannot be read. The largest block read is
+// the whole file.
+bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<uint8_t>& end_record)
+{
+    int64_t block_length = END_SEARCH_FIRST_BLOCK;
+    for (;;) {
+        block_length = std::min(block_length, file_size);
+        if (!file.seek(file_size - block_length, SEEK_SET)) {
+            return false;
+        }
+        std::vector<uint8_t> block(static_cast<size_t>(block_length));
+        if (file.read(block.data(), block.size()) != block.size()) {
+            return false;
+        }
+        for (int64_t n = block_length - static_cast<int64_t>(END_RECORD_SIZE); n >= 0; --n) {
+            if (std::memcmp(block.data() + n, END_SIGNATURE, sizeof END_SIGNATURE) == 0) {
+                block.erase(block.begin(), block.begin() + n);
+                end_record = std::move(block);
+                return true;
+            }
+        }
+        if (block_length == file_size) {
+            return false;
+        }
+        block_length *= 2;
+    }
+}
+
+void take_end_record_fields(ZipArchive& archive)
+{
+    const uint8_t* record = archive.end_record.data();
+    archive.end_signature = read_le32(record + END_SIGNATURE_AT);
+    archive.this_disk = read_le16(record + END_THIS_DISK_AT);
+    archive.dir_start_disk = read_le16(record + END_DIR_START_DISK_AT);
+    archive.entries_this_disk = read_le16(record + END_ENTRIES_THIS_DISK_AT);
+    archive.entries_total = read_le16(record + END_ENTRIES_TOTAL_AT);
+    archive.dir_size = read_le32(record + END_DIR_SIZE_AT);
+    archive.dir_offset = read_le32(record + END_DIR_OFFSET_AT);
+    archive.comment_length = read_le16(record + END_COMMENT_LENGTH_AT);
+    // The stated comment length is not checked against the file: the view stops at its end.
+    size_t comment_available = archive.end_record.size() - END_COMMENT_AT;
+    archive.comment = std::string_view(reinterpret_cast<const char*>(record + END_COMMENT_AT),
+                                       std::min<size_t>(archive.comment_length, comment_available));
+}
+
+// Opens the file, finds the end record and reads the central directory into `archive`.
+// Exhausted memory for the directory propagates as std::bad_alloc (not reported).
+bool load_archive(ZipArchive& archive, ZipFailure& failure)
+{
+    if (!archive.file.open(archive.path, "rb")) {
+        failure = ZIP_OPENING_FOR_READING;
+        return false;
+    }
+    if (!archive.file.seek(0, SEEK_END)) {
+        failure = ZIP_SEEKING_TO_END;
+        return false;
+    }
+    archive.file_size = archive.file.tell();
+    if (archive.file_size < 0) {
+        failure = ZIP_GET_FILE_SIZE;
+        return false;
+    }
+    if (archive.file_size == 0) {
+        failure = ZIP_EMPTY_FILE;
+        return false;
+    }
+
+    bool found = false;
+    try {
+        found = find_end_record(archive.file, archive.file_size, archive.end_record);
+    } catch (const std::bad_alloc&) {
+        found = false;  // the search reports every cause alike
+    }
+    if (!found) {
+        failure = ZIP_READING_ECD;
+        return false;
+    }
+    take_end_record_fields(archive);
+
+    // An archive without entries is refused with the same words as a spanned one.
+    if (archive.this_disk != archive.dir_start_disk ||
+        archive.entries_this_disk != archive.entries_total || archive.entries_total == 0) {
+        failure = ZIP_CANNOT_SPAN_DISKS;
+        return false;
+    }
+
+    // The directory must lie inside the file before anything is allocated for it: the end
+    // record's numbers are untrusted, and seeking past the end would not fail by itself.
+    int64_t dir_offset = archive.dir_offset;
+    int64_t dir_end = dir_offset + archive.dir_size;
+    if (dir_offset > archive.file_size || !archive.file.seek(dir_offset, SEEK_SET)) {
+        failure = ZIP_SEEKING_TO_CENTRAL_DIRECTORY;
+        return false;
+    }
+    // A directory of 0 bytes cannot hold the entries the record counts.
+    if (archive.dir_size == 0 || dir_end > archive.file_size) {
+        failure = ZIP_READING_CENTRAL_DIRECTORY;
+        return false;
+    }
+    archive.central_dir.resize(archive.dir_size);
+    if (archive.file.read(archive.central_dir.data(), archive.central_dir.size()) != archive.dir_size) {
+        failure = ZIP_READING_CENTRAL_DIRECTORY;
+        return false;
+    }
+    archive.dir_pos = 0;
+    return true;
+}
+
+void take_central_header_fields(const uint8_t* header, ZipEntry& entry)
+{
+    entry.signature = read_le32(header + CENTRAL_SIGNATURE_AT);
+    entry.version_made = header[CENTRAL_VERSION_MADE_AT];
+    entry.host_os = header[CENTRAL_HOST_OS_AT];
+    entry.version_needed = header[CENTRAL_VERSION_NEEDED_AT];
+    entry.os_needed = header[CENTRAL_OS_NEEDED_AT];
+    entry.flags = read_le16(header + CENTRAL_FLAGS_AT);
+    entry.method = read_le16(header + CENTRAL_METHOD_AT);
+    entry.mod_time = read_le16(header + CENTRAL_MOD_TIME_AT);
+    entry.mod_date = read_le16(header + CENTRAL_MOD_DATE_AT);
+    entry.crc = read_le32(header + CENTRAL_CRC_AT);
+    entry.compressed_size = read_le32(header + CENTRAL_COMPRESSED_SIZE_AT);
+    entry.uncompressed_size = read_le32(header + CENTRAL_UNCOMPRESSED_SIZE_AT);
+    entry.name_length = read_le16(header + CENTRAL_NAME_LENGTH_AT);
+    entry.extra_length = read_le16(header + CENTRAL_EXTRA_LENGTH_AT);
+    entry.comment_length = read_le16(header + CENTRAL_COMMENT_LENGTH_AT);
+    entry.disk_start = read_le16(header + CENTRAL_DISK_START_AT);
+    entry.internal_attributes = read_le16(header + CENTRAL_INTERNAL_ATTRIBUTES_AT);
+    entry.external_attributes = read_le32(header + CENTRAL_EXTERNAL_ATTRIBUTES_AT);
+    entry.local_header_offset = read_le32(header + CENTRAL_LOCAL_HEADER_OFFSET_AT);
+}
+
+}  // namespace
+
+std::unique_ptr<ZipArchive> open_zip_archive(const std::string& path, ZipFailure& failure)
+{
+    failure = {};
+    try {
+        auto archive = std::make_unique<ZipArchive>();
+        archive->path = path;
+        if (!load_archive(*archive, failure)) {
+            return nullptr;
+        }
+        return archive;
+    } catch (const std::bad_alloc&) {
+        // The handle, the path copy or the directory: left unreported.
+        failure = {};
+        return nullptr;
+    }
+}
+
+const ZipEntry* next_zip_entry(ZipArchive& archive)
+{
+    archive.failure = {};
+    const std::vector<uint8_t>& directory = archive.central_dir;
+    // The listing ends by the directory's size alone; the entry counts are not used here.
+    if (archive.dir_pos >= directory.size()) {
+        return nullptr;
+    }
+    const uint8_t* header = directory.data() + archive.dir_pos;
+    uint64_t left = directory.size() - archive.dir_pos;
+    // The fixed part and the name must lie in the directory; the extra field and the
+    // comment are only stepped over, so they need not.
+    if (left < CENTRAL_HEADER_SIZE ||
+        CENTRAL_HEADER_SIZE + read_le16(header + CENTRAL_NAME_LENGTH_AT) > left) {
+        archive.failure = ZIP_INVALID_FILENAME_LENGTH;
+        return nullptr;
+    }
+
+    ZipEntry& entry = archive.entry;
+    take_central_header_fields(header, entry);
+    try {
+        entry.name.assign(reinterpret_cast<const char*>(header + CENTRAL_HEADER_SIZE), entry.name_length);
+    } catch (const std::bad_alloc&) {
+        entry.name.clear();
+        archive.failure = ZIP_OUT_OF_MEMORY_IN_FILENAME;
+        return nullptr;
+    }
+    archive.dir_pos += CENTRAL_HEADER_SIZE + entry.name_length + entry.extra_length + entry.comment_length;
+    return &entry;
+}
+
+void close_zip_archive(std::unique_ptr<ZipArchive>& archive)
+{
+    // The handle's members release themselves; the file stream closes the file.
+    archive.reset();
+}

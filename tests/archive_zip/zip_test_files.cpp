@@ -1,0 +1,77 @@
+#include "archive_zip/zip_test_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <zlib.h>
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarn_zip_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const Bytes& bytes) const
+{
+    std::filesystem::path file = path / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    return file.string();
+}
+
+Bytes read_whole_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string short_message_of(const ZipFailure& failure)
+{
+    return failure.is_reported() ? failure.short_message : "";
+}
+
+uint32_t crc_of_bytes(const Bytes& data)
+{
+    return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+}
+
+Walk walk_archive(const std::string& path)
+{
+    Walk walk;
+    ZipFailure failure;
+    std::unique_ptr<ZipArchive> archive = open_zip_archive(path, failure);
+    if (!archive) {
+        walk.open_failure = short_message_of(failure);
+        return walk;
+    }
+    walk.opened = true;
+    while (const ZipEntry* entry = next_zip_entry(*archive)) {
+        WalkedEntry walked;
+        walked.name = entry->name;
+        walked.crc = entry->crc;
+        walked.uncompressed_size = entry->uncompressed_size;
+        Bytes buffer(entry->uncompressed_size);
+        walked.read_result = read_zip_entry(*entry, *archive, buffer.data());
+        walked.read_failure = short_message_of(archive->failure);
+        if (walked.read_result == 0) {
+            walked.data = std::move(buffer);
+        }
+        walk.entries.push_back(std::move(walked));
+    }
+    walk.end_failure = short_message_of(archive->failure);
+    close_zip_archive(archive);
+    return walk;
+}

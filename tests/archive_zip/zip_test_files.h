@@ -1,0 +1,50 @@
+// Temporary folders and files for the ZIP reader tests, and helpers that walk an archive.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/zip/zip_reader.h"
+#include "archive_zip/zip_test_writer.h"
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+struct TempDir {
+    std::filesystem::path path;
+
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Writes `bytes` to the file `name` in the folder and answers its full path.
+    std::string write(const std::string& name, const Bytes& bytes) const;
+};
+
+Bytes read_whole_file(const std::filesystem::path& path);
+
+// The short message of a failure, "" when there is none to report.
+std::string short_message_of(const ZipFailure& failure);
+
+uint32_t crc_of_bytes(const Bytes& data);
+
+// What one entry of a walk gave.
+struct WalkedEntry {
+    std::string name;
+    uint32_t crc = 0;             // as the directory states it
+    uint32_t uncompressed_size = 0;
+    int read_result = 0;
+    std::string read_failure;     // short message of a failed read
+    Bytes data;                   // what was read (on success)
+};
+
+struct Walk {
+    std::string open_failure;     // short message when the archive was refused
+    bool opened = false;
+    std::vector<WalkedEntry> entries;
+    std::string end_failure;      // short message of the null that ended the listing
+};
+
+// Opens `path`, takes every entry and reads each into a buffer of exactly its size.
+Walk walk_archive(const std::string& path);
