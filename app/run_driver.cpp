@@ -8,6 +8,8 @@
 #include "app/rom_buffer.h"
 #include "app/run_settings.h"
 #include "app/usage.h"
+#include "config/audits.h"
+#include "config/config_file.h"
 #include "platform/file_system.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
@@ -91,6 +93,7 @@ int run_program(int argc, const char* const* argv)
     }
     find_program_dir(rs);
     rs.use_archive_crc = true;
+    load_config(rs);
 
     if (!load_have_state(rs)) {
         emit_message(rs, "Database format error detected\n");
@@ -101,7 +104,7 @@ int run_program(int argc, const char* const* argv)
     print_table_stats(rs);
 
     if (rs.opt_mess_export != 0 || rs.opt_audit) {
-        // The export and the audit reports come with the configuration reports.
+        if (rs.opt_audit && rs.opt_mess_export == 0) run_audits(rs);
     } else {
         run_walk_modes(rs);
     }

@@ -1,0 +1,66 @@
+#include "config/pattern_match.h"
+
+#include <cctype>
+
+#include "app/run_settings.h"
+#include "romdata/known_rom_table.h"
+
+namespace {
+
+bool first_letter_in_class(const std::string& members, const std::string& name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    int first = std::tolower(static_cast<unsigned char>(name[0]));
+    for (char member : members) {
+        if (std::tolower(static_cast<unsigned char>(member)) == first) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool every_piece_occurs(const std::string& pattern, const std::string& name)
+{
+    size_t start = 0;
+    while (true) {
+        size_t star = pattern.find('*', start);
+        size_t length = (star == std::string::npos ? pattern.size() : star) - start;
+        if (length > 0 && name.find(pattern.data() + start, 0, length) == std::string::npos) {
+            return false;
+        }
+        if (star == std::string::npos) {
+            return true;
+        }
+        start = star + 1;
+    }
+}
+
+}  // namespace
+
+bool pattern_matches(const std::string& pattern, const std::string& name)
+{
+    if (pattern.size() > 1 && pattern[0] == '*') {
+        return first_letter_in_class(pattern.substr(1), name);
+    }
+    return every_piece_occurs(pattern, name);
+}
+
+int match_pattern(const RunSettings& rs, int entry_index)
+{
+    if (!rs.config_loaded || entry_index < 0 || entry_index >= KNOWN_ROM_COUNT) {
+        return -1;
+    }
+    std::string name = known_rom_name(entry_index);
+    for (size_t i = 0; i < rs.patterns.size(); ++i) {
+        const std::string& pattern = rs.patterns[i].pattern;
+        if (pattern.empty()) {
+            return -1;
+        }
+        if (pattern_matches(pattern, name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
