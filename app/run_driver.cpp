@@ -10,9 +10,12 @@
 #include "app/usage.h"
 #include "config/audits.h"
 #include "config/config_file.h"
+#include "config/mess_export.h"
 #include "platform/file_system.h"
+#include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
+#include "scan/walk.h"
 
 namespace {
 
@@ -46,10 +49,22 @@ void run_walk_modes(RunSettings& rs)
     }
     if (rs.rom_buffer.bytes) {
         emit_message(rs, "Scanning .%c*%s\n", platform::PATH_SEPARATOR, rs.extension_list.c_str());
+        walk_directory(rs, ".");
+        if (rs.needs_second_pass) {
+            // Files parked under "{Zarn}" names get their targets now that the first
+            // pass has freed them.
+            platform::set_current_directory(rs.start_dir);
+            rs.second_pass = true;
+            walk_directory(rs, ".");
+        }
     } else {
         emit_message(rs, "Failed to get memory buffers\n");
     }
     free_rom_buffer(rs);
+    if (rs.opt_rename) {
+        write_miss_list(rs);
+        write_have_list(rs);
+    }
 }
 
 void finish_run(RunSettings& rs)
@@ -103,8 +118,10 @@ int run_program(int argc, const char* const* argv)
     }
     print_table_stats(rs);
 
-    if (rs.opt_mess_export != 0 || rs.opt_audit) {
-        if (rs.opt_audit && rs.opt_mess_export == 0) run_audits(rs);
+    if (rs.opt_mess_export != 0) {
+        export_mess_list(rs);
+    } else if (rs.opt_audit) {
+        run_audits(rs);
     } else {
         run_walk_modes(rs);
     }

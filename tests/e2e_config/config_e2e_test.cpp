@@ -35,6 +35,12 @@ RunOutput split_at_stats(const ProgramResult& result)
     }
     size_t end = result.out.find('\n', stats + 1);
     out.before_stats = result.out.substr(0, stats);
+    // The load step's own notice about a first run follows the configuration's messages.
+    const std::string no_database = "Unable to open ZarnMSX1.db\n";
+    if (out.before_stats.size() >= no_database.size() &&
+        out.before_stats.compare(out.before_stats.size() - no_database.size(), no_database.size(), no_database) == 0) {
+        out.before_stats.resize(out.before_stats.size() - no_database.size());
+    }
     out.after_stats = end == std::string::npos ? "" : result.out.substr(end + 1);
     return out;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -52,14 +54,33 @@ ProgramResult Sandbox::run(const std::vector<std::string>& args, const std::stri
     return run_with(args, &input, working_dir, timeout_seconds);
 }
 
+ProgramResult Sandbox::run_unprivileged(const std::vector<std::string>& args) const
+{
+    return run_with(args, nullptr, {}, 60, true);
+}
+
 ProgramResult Sandbox::run_stdin_closed(const std::vector<std::string>& args) const
 {
     return run_with(args, nullptr, {}, 60);
 }
 
 ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std::string* input,
-                                const fs::path& working_dir, int timeout_seconds) const
+                                const fs::path& working_dir, int timeout_seconds, bool unprivileged) const
 {
+    constexpr uid_t NOBODY = 65534;
+    bool drop_root = unprivileged && geteuid() == 0;
+    if (drop_root) {
+        std::error_code ignored;
+        if (lchown(root().c_str(), NOBODY, NOBODY) != 0) {
+            throw std::runtime_error("cannot hand the sandbox over");
+        }
+        for (auto it = fs::recursive_directory_iterator(root(), ignored); it != fs::recursive_directory_iterator();
+             it.increment(ignored)) {
+            if (lchown(it->path().c_str(), NOBODY, NOBODY) != 0) {
+                throw std::runtime_error("cannot hand the sandbox over");
+            }
+        }
+    }
     fs::path in_path = root() / "stdin.txt";
     fs::path out_path = root() / "stdout.txt";
     fs::path err_path = root() / "stderr.txt";
@@ -80,6 +101,9 @@ ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std:
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
+        if (drop_root && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+            _exit(125);
+        }
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);
         }
@@ -148,6 +172,35 @@ std::map<std::pair<uint32_t, uint64_t>, int> content_counts(const std::vector<Tr
         ++counts[{f.crc, f.size}];
     }
     return counts;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+::testing::AssertionResult nothing_lost(const std::vector<TreeFile>& before, const std::vector<TreeFile>& after)
+{
+    auto was = content_counts(before);
+    auto now = content_counts(after);
+    std::string problems;
+    for (const auto& [content, count] : was) {
+        auto found = now.find(content);
+        int now_count = found == now.end() ? 0 : found->second;
+        if (now_count != count) {
+            char line[96];
+            std::snprintf(line, sizeof line, "content %08x (%llu bytes): %d before, %d after\n", content.first,
+                          static_cast<unsigned long long>(content.second), count, now_count);
+            problems += line;
+        }
+    }
+    if (problems.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    std::string listing = "after:\n";
+    for (const auto& f : after) {
+        listing += "  " + f.path + "\n";
+    }
+    return ::testing::AssertionFailure() << problems << listing;
 }
 
 }  // namespace testing_support

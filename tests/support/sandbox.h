@@ -3,6 +3,8 @@
 // folder in which the program is started.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -52,6 +54,10 @@ public:
     // `input` on standard input. The run is stopped after `timeout_seconds`.
     ProgramResult run(const std::vector<std::string>& args, const std::string& input = "",
                       const std::filesystem::path& working_dir = {}, int timeout_seconds = 60) const;
+    // As run, but as an unprivileged user: when the tests run as root, the sandbox is
+    // handed to the user "nobody" (65534) and the program runs as that user, so that
+    // file permissions and the root directory's protection apply to it.
+    ProgramResult run_unprivileged(const std::vector<std::string>& args) const;
     // As run, with standard input closed.
     ProgramResult run_stdin_closed(const std::vector<std::string>& args) const;
 
@@ -60,9 +66,14 @@ public:
 
 private:
     ProgramResult run_with(const std::vector<std::string>& args, const std::string* input,
-                           const std::filesystem::path& working_dir, int timeout_seconds) const;
+                           const std::filesystem::path& working_dir, int timeout_seconds,
+                           bool unprivileged = false) const;
     TempDir temp_;
 };
+
+// Checks that every content of `before` exists in `after` exactly as often as before
+// (a file's bytes are never lost, never doubled); files the run made are ignored.
+::testing::AssertionResult nothing_lost(const std::vector<TreeFile>& before, const std::vector<TreeFile>& after);
 
 // How many times each content (by CRC and size) occurs in a tree.
 std::map<std::pair<uint32_t, uint64_t>, int> content_counts(const std::vector<TreeFile>& files);

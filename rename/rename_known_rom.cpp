@@ -1,0 +1,222 @@
+#include "rename/rename_known_rom.h"
+
+#include "app/messages.h"
+#include "app/names.h"
+#include "app/output_files.h"
+#include "app/run_settings.h"
+#include "config/pattern_dirs.h"
+#include "config/pattern_match.h"
+#include "platform/file_system.h"
+#include "rename/name_shaping.h"
+#include "romdata/known_rom_table.h"
+#include "scan/extensions.h"
+#include "scan/walk.h"
+
+namespace {
+
+constexpr char SEP = platform::PATH_SEPARATOR;
+
+bool patterns_apply(const RunSettings& rs) { return rs.opt_dirs && rs.config_loaded; }
+
+// The extension appended to a target: a lone dot (a name without an extension) gives
+// none, so that no target ends in a dot.
+std::string target_extension(const std::string& extension) { return extension == "." ? std::string() : extension; }
+
+// Once per run: the rename directory and, for dirs, the pattern directories. The flag is
+// set first, so a failed preparation is not tried again.
+bool prepare_rename_dirs(RunSettings& rs)
+{
+    if (rs.ren_dir_ready) {
+        return true;
+    }
+    rs.ren_dir_ready = true;
+    if (rs.opt_list) {
+        return true;
+    }
+    if (!rs.opt_inplace && !ensure_directory(rs, ren_dir_name())) {
+        return false;
+    }
+    if (!rs.opt_move && patterns_apply(rs)) {
+        create_pattern_dirs(rs);
+    }
+    return true;
+}
+
+std::string build_target(const RunSettings& rs, int entry, const std::string& file_name)
+{
+    std::string target = rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
+    if (rs.opt_move) {
+        return target + file_name;
+    }
+    int pattern = patterns_apply(rs) ? match_pattern(rs, entry) : -1;
+    if (pattern >= 0) {
+        target += rs.patterns[pattern].directory;
+    }
+    target += shape_target_name(rs, known_rom_name(entry));
+    if (rs.from_archive) {
+        target += rs.container_ext;
+    } else if (pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
+        target += "." + rs.patterns[pattern].extension;
+    } else {
+        target += target_extension(lowercase_copy(find_extension(file_name)));
+    }
+    return target;
+}
+
+// A clash that cannot be resolved by a second pass: the file goes to the duplicates
+// directory under a free name. Answers false when that directory cannot be made.
+bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, const std::string& file_name)
+{
+    emit_message(rs, "File %s already exists (Original: %s)\n", target.c_str(), file_name.c_str());
+    if (!ensure_directory(rs, dupes_dir_name())) {
+        return false;
+    }
+    std::string path = dupes_dir_name() + SEP;
+    if (rs.opt_move) {
+        path += file_name;
+    } else {
+        path += std::string(known_rom_name(entry)) + target_extension(find_extension(file_name));
+    }
+    move_to_free_name(rs, path, file_name);
+    return true;
+}
+
+// Moves the file to its target; answers false when the step must end without counting.
+bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
+{
+    std::string target = build_target(rs, entry, file_name);
+    platform::MoveResult moved = platform::move_file(file_name, target);
+    if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+        return true;
+    }
+    if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
+        // Parked under a tagged name in the same directory; the second pass tries again.
+        size_t first = target.find(SEP);
+        std::string parking = std::string(".") + SEP + PARK_TAG + target.substr(first + 1);
+        rs.needs_second_pass = true;
+        platform::MoveResult parked = platform::move_file(file_name, parking);
+        if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
+            return true;
+        }
+    }
+    return set_aside_duplicate(rs, entry, target, file_name);
+}
+
+}  // namespace
+
+int ensure_directory(RunSettings& rs, const std::string& path)
+{
+    if (platform::create_directory(path)) {
+        return 1;
+    }
+    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
+    return 0;
+}
+
+bool next_numbered_name(RunSettings& rs, std::string& path)
+{
+    size_t n = path.size();
+    if (n < 2) {
+        // Too short to number; treat as used up.
+        emit_message(rs, "Out of temp filenames!\n");
+        return false;
+    }
+    char& last = path[n - 1];
+    char& second = path[n - 2];
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (last == '9' && second == '9') {
+        emit_message(rs, "Out of temp filenames!\n");
+        return false;
+    }
+    char carry = is_digit(second) ? second : '0';
+    if (is_digit(last)) {
+        if (last == '9') {
+            last = '0';
+            ++carry;
+        } else {
+            ++last;
+        }
+    } else {
+        last = '0';
+    }
+    if (carry != '0') {
+        second = carry;
+    }
+    return true;
+}
+
+void move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name)
+{
+    std::string path = target;
+    for (;;) {
+        platform::MoveResult moved = platform::move_file(file_name, path);
+        if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
+            return;
+        }
+        if (!next_numbered_name(rs, path)) {
+            return;
+        }
+    }
+}
+
+void log_name_change(RunSettings& rs, const std::string& file_name, const std::string& entry_name)
+{
+    if (!rs.opt_changes) {
+        return;
+    }
+    std::string new_name = entry_name;
+    if (rs.opt_sep) {
+        apply_separator(rs, new_name);
+    }
+    std::string old_name = strip_extension(file_name);
+    if (!rs.changes_log_all && old_name == new_name) {
+        return;
+    }
+    std::string new_field = format_text("New: \"%s\"", new_name.c_str());
+    std::string old_field = format_text("Old: \"%s\"", old_name.c_str());
+    std::string line = rs.opt_changes_reversed ? old_field + "  " + new_field + "\n" : new_field + "  " + old_field + "\n";
+    if (!rs.opt_quiet) {
+        emit_message(rs, "%s", line.c_str());
+    }
+    platform::FileStream log = open_output_file(rs, system_file_name("Log"), "a");
+    if (log.is_open()) {
+        log.write_text(line);
+    }
+}
+
+void offload_file(RunSettings& rs, const std::string& file_name)
+{
+    std::string dir = platform::offload_directory();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string target = dir + file_name;
+        emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
+        if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
+            return;
+        }
+        dir += '_';
+    }
+}
+
+int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)
+{
+    int entry = find_known_by_text(crc_text.c_str());
+    if (rs.opt_offload) {
+        offload_file(rs, file_name);
+        return 1;
+    }
+    if (entry < 0) {
+        return 0;
+    }
+    if (!prepare_rename_dirs(rs)) {
+        return 0;
+    }
+    log_name_change(rs, file_name, known_rom_name(entry));
+    if (!rs.opt_list && !move_to_target(rs, entry, file_name)) {
+        return 0;
+    }
+    if (!rs.second_pass) {
+        count_up(rs.have_count[entry]);
+        count_up(rs.session_count[entry]);
+    }
+    return 1;
+}

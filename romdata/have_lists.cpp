@@ -1,0 +1,155 @@
+#include "romdata/have_lists.h"
+
+#include "app/messages.h"
+#include "app/names.h"
+#include "app/output_files.h"
+#include "app/run_settings.h"
+#include "config/pattern_match.h"
+#include "romdata/have_state.h"
+#include "romdata/known_rom_table.h"
+
+namespace {
+
+bool is_present(const RunSettings& rs, int i) { return rs.have_count[i] != 0; }
+
+bool is_excluded(const RunSettings& rs, int i)
+{
+    int pattern = match_pattern(rs, i);
+    return pattern >= 0 && rs.patterns[pattern].include == 0;
+}
+
+// "ROMS" and the version change places in the old format.
+void summary_words(const RunSettings& rs, const char*& first, const char*& second)
+{
+    first = rs.opt_oldformat ? VERSION_TEXT : "ROMS";
+    second = rs.opt_oldformat ? "ROMS" : VERSION_TEXT;
+}
+
+void write_crc_record(platform::FileStream& db, uint32_t crc)
+{
+    uint8_t record[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 8),
+                         static_cast<uint8_t>(crc)};
+    db.write(record, 4);
+}
+
+// The database alone, for when the Have list cannot be written: the record of earlier
+// runs must not shrink to a bare header.
+void write_database_only(RunSettings& rs, platform::FileStream& db)
+{
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        if (is_present(rs, i)) {
+            write_crc_record(db, rs.known_crc[i]);
+        }
+    }
+}
+
+}  // namespace
+
+std::string have_summary(const RunSettings& rs, int present)
+{
+    const char* first;
+    const char* second;
+    summary_words(rs, first, second);
+    return format_text("You have %d of %d known %s %s (%s)\n\n", present, KNOWN_ROM_COUNT, SYSTEM_NAME, first, second);
+}
+
+std::string miss_summary(const RunSettings& rs, int missing, int excluded)
+{
+    const char* first;
+    const char* second;
+    summary_words(rs, first, second);
+    std::string suffix = rs.opt_oldformat && excluded > 0 ? format_text(" (%d excluded)", excluded) : std::string();
+    return format_text("You are missing %d of %d known %s %s (%s)%s\n\n", missing, KNOWN_ROM_COUNT - excluded, SYSTEM_NAME,
+                       first, second, suffix.c_str());
+}
+
+void write_miss_list(RunSettings& rs)
+{
+    int missing = 0;
+    int excluded = 0;
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        if (!is_present(rs, i)) {
+            ++(is_excluded(rs, i) ? excluded : missing);
+        }
+    }
+    std::string summary = miss_summary(rs, missing, excluded);
+    platform::FileStream list = open_output_file(rs, system_file_name("Miss"), "w");
+    emit_message(rs, "%s", summary.c_str());
+    if (!list.is_open()) {
+        return;
+    }
+    list.write_text(" " + summary);
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        if (!is_present(rs, i) && !is_excluded(rs, i)) {
+            list.write_text(std::string(known_rom_name(i)) + "\n");
+        }
+    }
+}
+
+void write_have_list(RunSettings& rs)
+{
+    int present = 0;
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        present += is_present(rs, i);
+    }
+    if (present == 0) {
+        return;
+    }
+    platform::FileStream have = open_output_file(rs, system_file_name("Have"), "w");
+    platform::FileStream db;
+    if (!rs.opt_nodb) {
+        db = open_output_file(rs, database_file_name(), "wb");
+        if (db.is_open()) {
+            db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
+        }
+    }
+    if (!have.is_open()) {
+        if (db.is_open()) {
+            write_database_only(rs, db);
+        }
+        return;
+    }
+    std::string summary = have_summary(rs, present);
+    emit_message(rs, "%s", summary.c_str());
+    have.write_text(" " + summary);
+    if (rs.opt_nodb) {
+        emit_message(rs, "NODB specified, %s was not updated\n", database_file_name().c_str());
+    }
+
+    int duplicates = 0;
+    platform::FileStream dupes_global;
+    platform::FileStream dupes_session;
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        if (!is_present(rs, i)) {
+            continue;
+        }
+        const char* name = known_rom_name(i);
+        have.write_text(std::string(name) + "\n");
+        if (db.is_open()) {
+            write_crc_record(db, rs.known_crc[i]);
+        }
+        if (rs.have_count[i] > 1) {
+            ++duplicates;
+            if (!dupes_global.is_open()) {
+                dupes_global = open_output_file(rs, system_file_name("DupesG"), "w");
+            }
+            if (dupes_global.is_open()) {
+                dupes_global.print("%s [%ld copies]\n", name, static_cast<long>(rs.have_count[i]));
+            }
+        }
+        if (rs.session_count[i] > 1) {
+            if (!dupes_session.is_open()) {
+                emit_message(rs, "Multiple copies of the following were found (this session):\n");
+                dupes_session = open_output_file(rs, system_file_name("DupesL"), "a");
+            }
+            std::string line = format_text("%s [%ld copies]\n", name, static_cast<long>(rs.session_count[i]));
+            emit_message(rs, "%s", line.c_str());
+            if (dupes_session.is_open()) {
+                dupes_session.write_text(line);
+            }
+        }
+    }
+    if (duplicates > 0) {
+        emit_message(rs, "%d duplicates in total were found (previous + this session)\n", duplicates);
+    }
+}

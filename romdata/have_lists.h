@@ -1,0 +1,29 @@
+// The lists written at the end of rename, move, inplace and list runs.
+//
+//  "MSX1Miss.txt": " You are missing N of M known MSX1 ROMS (0.999.3 BETA)" and an
+//                  empty line, then one missing entry name a line, in table order;
+//  "MSX1Have.txt": " You have N of M known MSX1 ROMS (0.999.3 BETA)" and an empty
+//                  line, then one present entry name a line, in table order;
+//  "ZarnMSX1.db":  the database (see have_state.h);
+//  "MSX1DupesG.txt" (rewritten): "<name> [<have_count> copies]" for every entry present
+//                  more than once counting earlier runs;
+//  "MSX1DupesL.txt" (appended): "<name> [<session_count> copies]" for every entry found
+//                  more than once in this run.
+// With oldformat the summaries give the version first and "ROMS" in parentheses.
+#pragma once
+
+#include <string>
+
+struct RunSettings;
+
+// Writes the Miss list; entries that a pattern with include 0 picks are excluded from
+// the list and its count. The summary is emitted whether or not the file opened.
+void write_miss_list(RunSettings& rs);
+
+// Writes the Have list, the database and the duplicate lists when at least one entry is
+// present. When the Have list cannot be created, the database is still written in full.
+void write_have_list(RunSettings& rs);
+
+// The summary lines, without the leading blank.
+std::string have_summary(const RunSettings& rs, int present);
+std::string miss_summary(const RunSettings& rs, int missing, int excluded);

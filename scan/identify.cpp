@@ -1,0 +1,61 @@
+#include "scan/identify.h"
+
+#include <zlib.h>
+
+#include "app/messages.h"
+#include "app/names.h"
+#include "app/output_files.h"
+#include "app/run_settings.h"
+#include "rename/rename_known_rom.h"
+#include "romdata/known_rom_table.h"
+#include "scan/extensions.h"
+#include "scan/image_header.h"
+#include "scan/multipart.h"
+
+void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
+{
+    if (!rs.scan_listing.is_open()) {
+        rs.scan_listing = open_output_file(rs, scan_file_name(), "a");
+        if (!rs.scan_listing.is_open()) {
+            return;
+        }
+    }
+    std::string line = format_text("\"%08lx %s\",\n", static_cast<unsigned long>(crc), strip_extension(name).c_str());
+    rs.scan_listing.write_text(line);
+    emit_message(rs, "%s", line.c_str());
+}
+
+void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name)
+{
+    if (!image_size_in_window(size)) {
+        emit_message(rs, "Unrecognized image size in %s\n", name.c_str());
+        return;
+    }
+    if (!rs.rom_buffer.bytes) {
+        return;
+    }
+    if (!rs.from_archive && (rs.opt_list || rs.opt_scan) && match_extension_list(".1.078", name)) {
+        size = join_multipart_image(rs, name, size);
+    }
+    const uint8_t* image = rs.rom_buffer.bytes.get();
+    if (crc == 0) {
+        if (!check_image_header(image, size)) {
+            emit_message(rs, "NOT in %s Format --> %s\n", SYSTEM_NAME, name.c_str());
+            return;
+        }
+        crc = static_cast<uint32_t>(::crc32(0L, image, size));
+    }
+    std::string crc_text = format_text("%08lx", static_cast<unsigned long>(crc));
+
+    if (rs.opt_rename || rs.opt_offload) {
+        rename_known_rom(rs, crc_text, name);
+    }
+    if (!rs.opt_scan) {
+        return;
+    }
+    bool known = find_known_by_text(crc_text.c_str()) >= 0;
+    if (rs.opt_scannew && !rs.opt_deep && known) {
+        return;
+    }
+    write_scan_line(rs, crc, name);
+}

@@ -1,0 +1,27 @@
+// Identification of one image, whatever file it came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunSettings;
+
+// The size window of cartridge images, in bytes.
+inline constexpr uint32_t IMAGE_SIZE_MIN = 8192;
+inline constexpr uint32_t IMAGE_SIZE_MAX = 525312;  // 0x80400
+
+inline bool image_size_in_window(uint64_t size) { return size >= IMAGE_SIZE_MIN && size <= IMAGE_SIZE_MAX; }
+
+// Identifies the image of `size` bytes at the start of the image buffer, held by the file
+// `name` in the current directory (the archive, for a member). `crc` is the CRC-32 that
+// came with the image (from an archive directory or a gzip trailer) and is trusted, or 0
+// when none came: then the image must pass the cartridge header test and its CRC-32 is
+// computed. A size outside the window is reported ("Unrecognized image size in %s\n")
+// before anything else, and the buffer is not looked at. Split images are joined in list
+// and scan runs. The image then goes to the rename step (rename, move, list and offload
+// runs) and, in scan runs, to the scan listing.
+void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name);
+
+// Appends "\"%08lx %s\",\n" with the CRC and the name without its extension to the scan
+// listing (opened on first use) and emits the same line.
+void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name);

@@ -1,0 +1,53 @@
+#include "scan/process_file.h"
+
+#include "app/messages.h"
+#include "app/rom_buffer.h"
+#include "app/run_settings.h"
+#include "platform/file_stream.h"
+#include "scan/archive_members.h"
+#include "scan/extensions.h"
+#include "scan/identify.h"
+
+// The extension of a loose image as the rename step appends it: lower case, at most six
+// characters with its dot.
+static std::string loose_container_ext(const std::string& name) { return ascii_lower(find_extension(name)).substr(0, 6); }
+
+void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
+{
+    if (!match_extension_list(rs.extension_list, name)) {
+        return;
+    }
+    if (!image_size_in_window(size)) {
+        // Nothing is allocated or read for a file that cannot be an image.
+        identify_image(rs, 0, size, name);
+        return;
+    }
+    ensure_rom_buffer(rs, size);
+    if (!rs.rom_buffer.bytes) {
+        return;
+    }
+    platform::FileStream file;
+    if (!file.open(name, "rb")) {
+        emit_message(rs, "Cannot open %s\n", name.c_str());
+        return;
+    }
+    // A file that shrank since it was listed is taken with what could be read.
+    uint32_t read = static_cast<uint32_t>(file.read(rs.rom_buffer.bytes.get(), size));
+    file.close();
+    rs.container_ext = loose_container_ext(name);
+    identify_image(rs, 0, read, name);
+}
+
+void process_file(RunSettings& rs, const std::string& name, uint32_t size)
+{
+    rs.from_archive = false;
+    if (match_extension_list(".zip", name)) {
+        process_zip_archive(rs, name, size);
+    } else if (match_extension_list(".rar", name)) {
+        process_rar_archive(rs, name, size);
+    } else if (match_extension_list(".gz", name)) {
+        process_gz_file(rs, name, size);
+    } else {
+        process_loose_file(rs, name, size);
+    }
+}

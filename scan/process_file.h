@@ -1,0 +1,18 @@
+// The hand-over of every file the walk finds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunSettings;
+
+// `name` is a bare file name in the current directory, `size` its size as listed (low 32
+// bits). ".zip", ".rar" and ".gz" files go to their archive handlers whatever the
+// extension list holds; any other file is read as an image when its name matches the
+// extension list.
+void process_file(RunSettings& rs, const std::string& name, uint32_t size);
+
+// Reads a loose file whose name matches the extension list and identifies it. A file
+// whose size lies outside the image window is reported by identify_image without being
+// read.
+void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size);

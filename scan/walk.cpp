@@ -1,0 +1,63 @@
+#include "scan/walk.h"
+
+#include "app/messages.h"
+#include "app/names.h"
+#include "app/run_settings.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "scan/process_file.h"
+
+bool has_noscan_marker()
+{
+    const std::string markers[] = {"_noscan.Zarn", "_noscan." + program_name()};
+    for (const std::string& marker : markers) {
+        platform::FileStream file;
+        if (file.open(marker, "rb")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool recursion_asked(const RunSettings& rs) { return rs.opt_recurse_list || rs.opt_recurse_scan || rs.opt_offload; }
+
+static void enter_subdirectory(RunSettings& rs, const std::string& dir, const std::string& name)
+{
+    std::string saved;
+    if (!platform::get_current_directory(saved)) {
+        // Without a way back the walk must not leave the directory it is in.
+        return;
+    }
+    std::string path = dir + platform::PATH_SEPARATOR + name;
+    emit_message(rs, "Scanning %s%c*%s", path.c_str(), platform::PATH_SEPARATOR, rs.extension_list.c_str());
+    emit_message(rs, "\n");
+    if (platform::set_current_directory(path)) {
+        if (has_noscan_marker()) {
+            emit_message(rs, "Skipping %s (noscan file found)\n", path.c_str());
+        } else {
+            walk_directory(rs, ".");
+        }
+    }
+    platform::set_current_directory(saved);
+}
+
+void walk_directory(RunSettings& rs, const std::string& dir)
+{
+    // The listing is read whole when it is opened, so files renamed during this walk are
+    // never met twice; a listing that fails ends the walk of this directory.
+    platform::DirListingHandle listing = platform::open_listing(dir);
+    if (!listing) {
+        return;
+    }
+    platform::DirEntry entry;
+    while (platform::next_entry(*listing, entry) == platform::ListStatus::ENTRY) {
+        if (entry.is_directory) {
+            if (entry.name == "." || entry.name == ".." || entry.is_hidden || !recursion_asked(rs)) {
+                continue;
+            }
+            enter_subdirectory(rs, dir, entry.name);
+        } else if (!rs.second_pass || entry.name.find(PARK_TAG) != std::string::npos) {
+            process_file(rs, entry.name, entry.size_low);
+        }
+    }
+}
