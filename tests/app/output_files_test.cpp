@@ -96,3 +96,17 @@ TEST(OutputFiles, TheDatabaseHasNoSecondPlace)
 }
 
 }  // namespace
+
+#include "app/program_dir.h"
+
+namespace {
+
+TEST(ProgramDir, IsThePathCutAtItsLastSeparator)
+{
+    EXPECT_EQ(program_dir_of("/opt/zarn/ZarnMSX1"), "/opt/zarn/");
+    EXPECT_EQ(program_dir_of("/ZarnMSX1"), "/");
+    EXPECT_EQ(program_dir_of("ZarnMSX1"), "ZarnMSX1/");
+    EXPECT_EQ(program_dir_of(""), "/");
+}
+
+}  // namespace
