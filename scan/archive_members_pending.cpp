@@ -2,6 +2,4 @@
 // passed over.
 #include "scan/archive_members.h"
 
-void process_zip_archive(RunSettings&, const std::string&, uint32_t) {}
 void process_rar_archive(RunSettings&, const std::string&, uint32_t) {}
-void process_gz_file(RunSettings&, const std::string&, uint32_t) {}

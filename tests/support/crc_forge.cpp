@@ -32,12 +32,14 @@ const std::array<uint32_t, 256>& table()
 // The table index whose entry has `top` as its highest byte (unique for this polynomial).
 uint32_t index_for_top_byte(uint32_t top)
 {
-    for (uint32_t i = 0; i < 256; ++i) {
-        if ((table()[i] >> 24) == top) {
-            return i;
+    static const std::array<uint8_t, 256> by_top = [] {
+        std::array<uint8_t, 256> reverse{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            reverse[table()[i] >> 24] = static_cast<uint8_t>(i);
         }
-    }
-    throw std::logic_error("CRC table has no entry for that byte");
+        return reverse;
+    }();
+    return by_top[top & 0xff];
 }
 
 // Undoes one step `after = table[(before ^ byte) & 0xff] ^ (before >> 8)`.

@@ -1,0 +1,39 @@
+#include "platform/gz_stream.h"
+
+#include <climits>
+#include <zlib.h>
+
+namespace platform {
+
+GzStream::~GzStream() { close(); }
+
+bool GzStream::open(const std::string& path)
+{
+    close();
+    file_ = gzopen(path.c_str(), "rb");
+    return file_ != nullptr;
+}
+
+long GzStream::read(void* buffer, size_t count)
+{
+    if (file_ == nullptr) {
+        return -1;
+    }
+    if (count > static_cast<size_t>(INT_MAX)) {
+        count = INT_MAX;
+    }
+    int produced = gzread(static_cast<gzFile>(file_), buffer, static_cast<unsigned>(count));
+    return produced < 0 ? -1 : produced;
+}
+
+bool GzStream::close()
+{
+    if (file_ == nullptr) {
+        return true;
+    }
+    int result = gzclose(static_cast<gzFile>(file_));
+    file_ = nullptr;
+    return result == Z_OK;
+}
+
+}  // namespace platform

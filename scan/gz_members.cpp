@@ -1,0 +1,90 @@
+// Images in gzip files: a gzip file always holds one image, whatever its inner name.
+//
+// Of the file itself only its magic (1F 8B) and its 8-byte trailer are read directly:
+//   OFFSET     SIZE  MEANING
+//   0          2     magic 1F 8B
+//   size - 8   4     CRC-32 of the uncompressed data, little-endian
+//   size - 4   4     uncompressed size modulo 2^32, little-endian
+#include "app/messages.h"
+#include "app/rom_buffer.h"
+#include "app/run_settings.h"
+#include "platform/file_stream.h"
+#include "platform/gz_stream.h"
+#include "romdata/known_rom_table.h"
+#include "scan/archive_members.h"
+#include "scan/identify.h"
+
+namespace {
+
+// Largest uncompressed size taken from a trailer (512 KiB).
+constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
+
+uint32_t little_endian_32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// Decompresses the file into the image buffer and identifies it with its computed CRC.
+void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
+{
+    platform::GzStream stream;
+    if (!stream.open(name)) {
+        emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        return;
+    }
+    if (!image_size_in_window(size)) {
+        // The trailer already says this cannot be an image: nothing is decompressed.
+        stream.close();
+        identify_image(rs, 0, size, name);
+        return;
+    }
+    ensure_rom_buffer(rs, size);
+    if (!rs.rom_buffer.bytes) {
+        return;
+    }
+    long produced = stream.read(rs.rom_buffer.bytes.get(), size);
+    if (produced <= 0) {
+        rs.from_archive = false;
+        emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        return;
+    }
+    stream.close();
+    rs.from_archive = true;
+    // A stream that ends early is examined with what it yielded, never with bytes it
+    // did not produce.
+    identify_image(rs, 0, static_cast<uint32_t>(produced), name);
+    rs.from_archive = false;
+}
+
+}  // namespace
+
+void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
+{
+    rs.container_ext = ".gz";
+    platform::FileStream file;
+    if (!file.open(name, "rb")) {
+        return;
+    }
+    uint8_t magic[2] = {};
+    uint8_t trailer[8] = {};
+    bool is_gzip = file.read(magic, 2) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    bool has_trailer = is_gzip && file.seek(-8, SEEK_END) && file.read(trailer, 8) == 8;
+    file.close();
+    if (!is_gzip || !has_trailer) {
+        emit_message(rs, "%s is not a GZ file\n", name.c_str());
+        return;
+    }
+    rs.from_archive = true;
+    uint32_t crc = little_endian_32(trailer);
+    uint32_t size = little_endian_32(trailer + 4);
+    if (size > GZ_IMAGE_MAX) {
+        return;
+    }
+    if (rs.opt_list && rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0) {
+        identify_image(rs, crc, size, name);
+        rs.from_archive = false;
+        return;
+    }
+    read_gz_image(rs, name, size);
+}

@@ -1,0 +1,147 @@
+// Images inside ZIP archives.
+//
+// List and scan runs look at every image member. Rename, move and in-place runs move the
+// archive itself, named after its image, so they touch only an archive with exactly one
+// image member and no program member. A member whose stored CRC the table knows is
+// identified from the directory alone in list and rename runs, without being inflated.
+#include <memory>
+
+#include "app/messages.h"
+#include "app/rom_buffer.h"
+#include "app/run_settings.h"
+#include "archive/zip/zip_reader.h"
+#include "romdata/known_rom_table.h"
+#include "scan/archive_members.h"
+#include "scan/archive_report.h"
+#include "scan/extensions.h"
+#include "scan/identify.h"
+
+namespace {
+
+using ArchiveHandle = std::unique_ptr<ZipArchive>;
+
+bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
+
+// Directory entries and empty members are no images.
+bool is_empty_member(const ZipEntry& entry) { return entry.name_length == 0 || entry.crc == 0; }
+
+// The next entry, with the reader's failure (if any) reported.
+const ZipEntry* next_entry_reported(RunSettings& rs, ZipArchive& archive, const std::string& name)
+{
+    const ZipEntry* entry = next_zip_entry(archive);
+    if (entry == nullptr) {
+        report_zip_failure(rs, name, archive.failure);
+    }
+    return entry;
+}
+
+ArchiveHandle open_reported(RunSettings& rs, const std::string& name)
+{
+    ZipFailure failure;
+    ArchiveHandle archive = open_zip_archive(name, failure);
+    if (!archive) {
+        report_zip_failure(rs, name, failure);
+    }
+    return archive;
+}
+
+}  // namespace
+
+// Reads one member into the image buffer and identifies it. With `close_after`, the
+// archive is closed (and the handle cleared) once the member was read.
+static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::string& name, ArchiveHandle& archive,
+                            bool close_after)
+{
+    uint32_t size = entry.uncompressed_size;
+    uint32_t stored_crc = entry.crc;
+    if (!image_size_in_window(size)) {
+        // Never allocate for, or inflate, what cannot be an image.
+        identify_image(rs, 0, size, name);
+        return;
+    }
+    ensure_rom_buffer(rs, size);
+    if (!rs.rom_buffer.bytes) {
+        return;
+    }
+    rs.from_archive = true;
+    if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
+        report_zip_failure(rs, name, archive->failure);
+        emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        rs.from_archive = false;
+        return;
+    }
+    if (close_after) {
+        close_zip_archive(archive);
+    }
+    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name);
+    rs.from_archive = false;
+}
+
+// Rename, move and in-place runs: the archive's one image member decides its new name.
+static void rename_single_member_archive(RunSettings& rs, const std::string& name)
+{
+    ArchiveHandle archive = open_reported(rs, name);
+    if (archive) {
+        while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
+            if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name)) {
+                continue;
+            }
+            rs.from_archive = true;
+            if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
+                uint32_t crc = entry->crc;
+                uint32_t size = entry->uncompressed_size;
+                close_zip_archive(archive);
+                identify_image(rs, crc, size, name);
+                rs.from_archive = false;
+            } else {
+                read_zip_member(rs, *entry, name, archive, true);
+            }
+            return;
+        }
+    }
+    emit_message(rs, "NO %s %s found in %s\n", "MSX1", "ROMS", name.c_str());
+}
+
+void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
+{
+    rs.container_ext = ".zip";
+    int member_count = 0;
+    bool program_seen = false;
+
+    ArchiveHandle archive = open_reported(rs, name);
+    if (!archive) {
+        emit_message(rs, "%s is not a ZIP file\n", name.c_str());
+        return;
+    }
+    while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
+        if (is_empty_member(*entry)) {
+            continue;
+        }
+        if (!rs.opt_offload && match_extension_list(".exe", entry->name)) {
+            program_seen = true;
+        }
+        if (!match_extension_list(rs.extension_list, entry->name)) {
+            continue;
+        }
+        if (rs.opt_list) {
+            if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
+                identify_image(rs, entry->crc, entry->uncompressed_size, name);
+            } else {
+                read_zip_member(rs, *entry, name, archive, false);
+            }
+        } else if (rs.opt_scan) {
+            read_zip_member(rs, *entry, name, archive, false);
+        }
+        ++member_count;
+    }
+    close_zip_archive(archive);
+
+    if (!rs.opt_offload && (member_count > 1 || program_seen)) {
+        report_skipped_archive(rs, member_count, name, program_seen);
+        return;
+    }
+    if (rs.opt_list || rs.opt_scan) {
+        return;
+    }
+    rename_single_member_archive(rs, name);
+}

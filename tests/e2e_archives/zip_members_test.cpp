@@ -1,0 +1,188 @@
+// Images inside ZIP archives, end to end: which archives rename runs move, what list and
+// scan runs see, and how damaged archives are refused.
+#include <gtest/gtest.h>
+
+#include "support/crc_forge.h"
+#include "support/images.h"
+#include "support/sandbox.h"
+#include "zip_test_writer.h"
+
+namespace {
+
+using namespace testing_support;
+
+TestMember member(const std::string& name, const Bytes& data, bool deflate = true)
+{
+    TestMember m;
+    m.name = name;
+    m.data = data;
+    m.deflate = deflate;
+    return m;
+}
+
+Bytes zip_of(std::vector<TestMember> members)
+{
+    TestArchive archive;
+    archive.members = std::move(members);
+    return build_zip(archive);
+}
+
+std::string scan_line(uint32_t crc, const std::string& name)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", crc);
+    return "\"" + std::string(text) + " " + name + "\",\n";
+}
+
+TEST(ZipMembers, AnArchiveWithOneKnownImageTakesItsName)
+{
+    for (bool deflate : {false, true}) {
+        Sandbox box;
+        box.write("stuff.zip", zip_of({member("GAME.ROM", make_known_image(12), deflate)}));
+        auto before = box.tree();
+        auto result = box.run({"rename"});
+        EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(12) + ".zip")) << result.out;
+        EXPECT_TRUE(nothing_lost(before, box.tree()));
+    }
+}
+
+TEST(ZipMembers, AnUnknownStoredCrcIsReadAndComputed)
+{
+    // The directory's CRC is not in the table: the member is read and, in a rename run,
+    // identified by the stored CRC; a wrong stored CRC therefore names nothing.
+    Sandbox box;
+    auto image = make_known_image(12);
+    TestMember m = member("GAME.ROM", image);
+    box.write("good.zip", zip_of({m}));
+    m.crc = 0x12345678;
+    box.write("lying.zip", zip_of({m}));
+    box.run({"rename"});
+    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(12) + ".zip"));
+    EXPECT_TRUE(box.exists("lying.zip"));
+}
+
+TEST(ZipMembers, SeveralImagesOrAProgramKeepAnArchiveInPlace)
+{
+    struct Case {
+        std::vector<TestMember> members;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{member("a.rom", make_known_image(1)), member("b.rom", make_known_image(2))},
+         "Multiple ROMS found in x.zip ... skipping\n"},
+        {{member("a.rom", make_known_image(1)), member("emu.exe", make_image(9000, 3))},
+         "Please don't rename emulator distros ... skipping x.zip\n"},
+        {{member("emu.exe", make_image(9000, 3))}, ""},
+        {{member("readme.txt", make_image(9000, 3))}, "NO MSX1 ROMS found in x.zip\n"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        box.write("x.zip", zip_of(c.members));
+        auto result = box.run({"rename"});
+        SCOPED_TRACE(c.message);
+        EXPECT_TRUE(box.exists("x.zip"));
+        EXPECT_FALSE(box.exists("MSX1Ren/" + known_name_at(1) + ".zip"));
+        for (const char* line : {"Multiple ROMS", "Please don't", "NO MSX1 ROMS"}) {
+            bool wanted = c.message.find(line) != std::string::npos;
+            EXPECT_EQ(result.out.find(line) != std::string::npos, wanted) << result.out;
+        }
+        if (!c.message.empty()) {
+            EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        }
+    }
+}
+
+TEST(ZipMembers, ListAndScanSeeEveryImageUnderTheArchiveName)
+{
+    Sandbox box;
+    auto unknown = make_image(16384, 9);
+    box.write("pack.zip", zip_of({member("a.rom", make_known_image(1)), member("b.rom", make_known_image(2)),
+                                  member("c.rom", unknown)}));
+    box.run({"list"});
+    std::string have = box.read("MSX1Have.txt");
+    EXPECT_NE(have.find(known_name_at(1) + "\n"), std::string::npos);
+    EXPECT_NE(have.find(known_name_at(2) + "\n"), std::string::npos);
+    box.run({"scan"});
+    EXPECT_EQ(box.read("MSX1Scan.txt"),
+              scan_line(known_crc_at(1), "pack") + scan_line(known_crc_at(2), "pack") + scan_line(crc32_of(unknown), "pack"));
+}
+
+TEST(ZipMembers, EmptyMembersAndDirectoriesAreNotImages)
+{
+    // An empty "x.rom" and a directory listed before the one image must not stop the
+    // archive from being renamed.
+    Sandbox box;
+    box.write("x.zip", zip_of({member("empty.rom", {}, false), member("dir/", {}, false), member("game.rom", make_known_image(5))}));
+    auto before = box.tree();
+    box.run({"rename"});
+    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(5) + ".zip"));
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+TEST(ZipMembers, AStatedSizeOutsideTheWindowIsNeverRead)
+{
+    Sandbox box;
+    TestMember huge = member("huge.rom", make_image(16384, 4));
+    huge.uncompressed_size = 0x7FFFFFFF;
+    huge.crc = 0x11111111;
+    box.write("x.zip", zip_of({huge}));
+    auto result = box.run({"scan"});
+    EXPECT_NE(result.out.find("Unrecognized image size in x.zip\n"), std::string::npos) << result.out;
+    EXPECT_FALSE(box.exists("Zarn_ZIP.txt")) << "nothing was inflated, so nothing failed";
+}
+
+TEST(ZipMembers, ADamagedMemberIsReportedAndLoggedAndTheWalkGoesOn)
+{
+    Sandbox box;
+    TestMember bad = member("bad.rom", make_image(16384, 4));
+    bad.method = 9;  // not supported
+    box.write("a.zip", zip_of({bad}));
+    box.write("b.rom", make_image(16384, 5));
+    auto result = box.run({"scan"});
+    EXPECT_NE(result.out.find("Error in zipfile a.zip\nThe format of this zipfile is not supported, please recompress it\n"
+                              "Error reading a.zip ... skipping\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile a.zip: Compression method unsupported\n");
+    EXPECT_NE(box.read("MSX1Scan.txt").find(" b\""), std::string::npos);
+
+    auto quiet = box.run({"scan", "quiet"});
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile a.zip: Compression method unsupported\n"
+                                        "Error in zipfile a.zip: Compression method unsupported\n");
+}
+
+TEST(ZipMembers, AListRunTrustsAKnownStoredCrcWithoutReading)
+{
+    Sandbox box;
+    TestMember known = member("k.rom", make_image(16384, 6));
+    known.crc = known_crc_at(3);  // data does not match: not noticed, never read
+    box.write("k.zip", zip_of({known}));
+    box.run({"list"});
+    EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(3)), std::string::npos);
+    EXPECT_FALSE(box.exists("Zarn_ZIP.txt"));
+}
+
+TEST(ZipMembers, AScanRunComputesAndTestsTheHeader)
+{
+    Sandbox box;
+    auto noheader = make_image(16384, 7);
+    noheader[0] = 'Z';
+    box.write("n.zip", zip_of({member("n.rom", noheader)}));
+    auto result = box.run({"scan"});
+    EXPECT_NE(result.out.find("NOT in MSX1 Format --> n.zip\n"), std::string::npos);
+}
+
+TEST(ZipMembers, NotAZipArchive)
+{
+    Sandbox box;
+    box.write("fake.zip", std::string(100, 'x'));
+    auto result = box.run({"list"});
+    EXPECT_NE(result.out.find("Error in zipfile fake.zip\nThe zipfile seems to be corrupt, please check it\n"
+                              "fake.zip is not a ZIP file\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile fake.zip: Reading ECD\n");
+}
+
+}  // namespace
