@@ -119,7 +119,7 @@ TEST(RarDecoder, LongDistancesLengthenMatches)
     repeat_latest_with_slot_zero();  // 2 + 2
     m.copy(4, 0x2000);
     // Symbol 270 (length slot 0, three bytes) at distance 0x40000: 3 + 2.
-    uint32_t slot, extra, bits;
+    uint32_t slot = 0, extra = 0, bits = 0;
     ASSERT_TRUE(rar_test::distance_slot(0x40000 - 1, slot, extra, bits));
     rar_test::put_symbol(w.bits, w.literal, 270);
     rar_test::put_symbol(w.bits, w.distance, slot);

@@ -338,9 +338,9 @@ void write_match(StreamWriter& writer, uint32_t length, uint32_t distance)
 {
     uint32_t bonus = (distance >= 0x2000 ? 1 : 0) + (distance >= 0x40000 ? 1 : 0);
     require(length >= 3 + bonus && distance >= 1, "match too short");
-    uint32_t slot, extra, bits;
+    uint32_t slot = 0, extra = 0, bits = 0;
     require(length_slot(length - bonus - 3, slot, extra, bits), "match too long");
-    uint32_t dslot, dextra, dbits;
+    uint32_t dslot = 0, dextra = 0, dbits = 0;
     require(distance_slot(distance - 1, dslot, dextra, dbits), "distance too far");
     put_symbol(writer.bits, writer.literal, 270 + slot);
     put_bits(writer.bits, extra, bits);
@@ -361,7 +361,7 @@ void write_repeat_distance(StreamWriter& writer, uint32_t back, uint32_t length)
     uint32_t distance = writer.recent_dist[(writer.recent_dist_count - back) & 3];
     uint32_t bonus = (distance >= 0x101 ? 1 : 0) + (distance >= 0x2000 ? 1 : 0) + (distance >= 0x40000 ? 1 : 0);
     require(length >= 2 + bonus, "repeat too short");
-    uint32_t slot, extra, bits;
+    uint32_t slot = 0, extra = 0, bits = 0;
     require(length_slot(length - bonus - 2, slot, extra, bits), "repeat too long");
     put_symbol(writer.bits, writer.literal, 256 + back);
     put_symbol(writer.bits, writer.repeat_length, slot);
@@ -371,7 +371,7 @@ void write_repeat_distance(StreamWriter& writer, uint32_t back, uint32_t length)
 
 void write_short_match(StreamWriter& writer, uint32_t distance)
 {
-    uint32_t slot, extra, bits;
+    uint32_t slot = 0, extra = 0, bits = 0;
     require(distance >= 1 && short_slot(distance - 1, slot, extra, bits), "short distance 1..256");
     put_symbol(writer.bits, writer.literal, 261 + slot);
     put_bits(writer.bits, extra, bits);
