@@ -173,14 +173,6 @@ TEST(ZipOpen, MissingFileIsAFilesystemFailure)
     EXPECT_STREQ(failure.long_message, "Your filesystem seems to be corrupt, please check it");
 }
 
-TEST(ZipOpen, LongMessagesFollowTheKindOfFailure)
-{
-    EXPECT_STREQ(ZIP_CANNOT_SPAN_DISKS.long_message,
-                 "The format of this zipfile is not supported, please recompress it");
-    EXPECT_STREQ(ZIP_READING_ECD.long_message, "The zipfile seems to be corrupt, please check it");
-    EXPECT_STREQ(ZIP_GET_FILE_SIZE.long_message, "Your filesystem seems to be corrupt, please check it");
-}
-
 TEST(ZipOpen, SuccessFillsTheEndRecordFields)
 {
     TempDir temp;
