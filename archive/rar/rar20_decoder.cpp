@@ -226,7 +226,7 @@ void decode_lz_symbol(Rar20Decoder& d)
     } else if (symbol == REPEAT_LAST_MATCH) {
         copy_match(d, d.prev_length, d.prev_dist);
     } else if (symbol < FIRST_SHORT_MATCH) {
-        uint32_t back = symbol - REPEAT_LAST_MATCH;
+        uint32_t back = symbol - FIRST_REPEAT_DISTANCE + 1;  // 1 = the latest distance
         uint32_t distance = d.recent_dist[(d.recent_dist_count - back) & 3];
         uint32_t slot = decode_symbol(in, d.repeat_length_table);
         uint32_t length = LENGTH_BASE[slot] + 2 + read_bits(in, LENGTH_BITS[slot]);

@@ -59,16 +59,16 @@ size_t list_rar_archive(std::vector<RarEntry>& list, const std::string& path)
     if (!open_rar_archive(scan, path)) {
         return 0;
     }
-    RarFileHeader header;
-    while (find_next_file_header(scan, header)) {
-        try {
+    try {
+        RarFileHeader header;
+        while (find_next_file_header(scan, header)) {
             list.push_back(std::move(header.entry));
-        } catch (const std::bad_alloc&) {
-            break;
+            if (!scan.file.seek(header.block_end, SEEK_SET)) {
+                break;
+            }
         }
-        if (!scan.file.seek(header.block_end, SEEK_SET)) {
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the entries listed so far stand.
     }
     return list.size();
 }
@@ -86,10 +86,11 @@ bool rar_names_equal(const std::string& a, const std::string& b)
                       [](char x, char y) { return fold_name_char(x) == fold_name_char(y); });
 }
 
-bool extract_rar_entry(const std::string& path, const std::string& name, uint64_t max_unpacked_size,
-                       RarExtraction& result)
+namespace {
+
+bool extract_entry(const std::string& path, const std::string& name, uint64_t max_unpacked_size,
+                   RarExtraction& result)
 {
-    result = RarExtraction{};
     RarScan scan;
     if (!open_rar_archive(scan, path)) {
         return fail(result, scan.opened ? RarExtractStatus::NOT_AN_ARCHIVE : RarExtractStatus::CANNOT_OPEN);
@@ -112,11 +113,7 @@ bool extract_rar_entry(const std::string& path, const std::string& name, uint64_
             if (entry.unpacked_size > max_unpacked_size) {
                 return fail(result, RarExtractStatus::TOO_LARGE);
             }
-            try {
-                result.data.assign(entry.unpacked_size, 0);
-            } catch (const std::bad_alloc&) {
-                return fail(result, RarExtractStatus::NO_MEMORY);
-            }
+            result.data.assign(entry.unpacked_size, 0);
         }
         RarExtractStatus version = check_unpack_version(entry);
         if (version != RarExtractStatus::OK) {
@@ -134,11 +131,7 @@ bool extract_rar_entry(const std::string& path, const std::string& name, uint64_
             }
         } else {
             if (!decoder) {
-                try {
-                    decoder = std::make_unique<Rar20Decoder>();
-                } catch (const std::bad_alloc&) {
-                    return fail(result, RarExtractStatus::NO_MEMORY);
-                }
+                decoder = std::make_unique<Rar20Decoder>();
                 if (!init_rar20_decoder(*decoder)) {
                     return fail(result, RarExtractStatus::NO_MEMORY);
                 }
@@ -164,6 +157,19 @@ bool extract_rar_entry(const std::string& path, const std::string& name, uint64_
         }
     }
     return fail(result, RarExtractStatus::NOT_FOUND);
+}
+
+}  // namespace
+
+bool extract_rar_entry(const std::string& path, const std::string& name, uint64_t max_unpacked_size,
+                       RarExtraction& result)
+{
+    result = RarExtraction{};
+    try {
+        return extract_entry(path, name, max_unpacked_size, result);
+    } catch (const std::bad_alloc&) {
+        return fail(result, RarExtractStatus::NO_MEMORY);
+    }
 }
 
 }  // namespace rar

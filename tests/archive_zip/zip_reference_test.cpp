@@ -199,12 +199,6 @@ TEST_P(SharedFixture, ReadsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SharedFixture, ::testing::ValuesIn(FIXTURE_CASES),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.file; *c != 0; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return case_name(info.param.file); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "archive_zip/zip_test_files.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,15 @@ std::string short_message_of(const ZipFailure& failure)
 uint32_t crc_of_bytes(const Bytes& data)
 {
     return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+}
+
+std::string case_name(const char* label)
+{
+    std::string name;
+    for (const char* c = label; *c != 0; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
 }
 
 Walk walk_archive(const std::string& path)

@@ -29,6 +29,9 @@ std::string short_message_of(const ZipFailure& failure);
 
 uint32_t crc_of_bytes(const Bytes& data);
 
+// GoogleTest name of a table case: the label with every non-alphanumeric turned into '_'.
+std::string case_name(const char* label);
+
 // What one entry of a walk gave.
 struct WalkedEntry {
     std::string name;

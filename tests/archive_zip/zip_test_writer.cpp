@@ -1,5 +1,6 @@
 #include "archive_zip/zip_test_writer.h"
 
+#include <random>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -29,6 +30,38 @@ uint32_t crc_of(const Bytes& data)
 }  // namespace
 
 Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+TestMember stored(const std::string& name, const Bytes& data)
+{
+    TestMember member;
+    member.name = name;
+    member.data = data;
+    return member;
+}
+
+TestMember deflated(const std::string& name, const Bytes& data)
+{
+    TestMember member = stored(name, data);
+    member.deflate = true;
+    return member;
+}
+
+Bytes one_member_zip(const TestMember& member)
+{
+    TestArchive archive;
+    archive.members.push_back(member);
+    return build_zip(archive);
+}
+
+Bytes random_bytes(size_t size, uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    Bytes data(size);
+    for (uint8_t& byte : data) {
+        byte = static_cast<uint8_t>(generator());
+    }
+    return data;
+}
 
 Bytes sample_data(size_t size, uint32_t seed)
 {

@@ -59,6 +59,13 @@ Bytes build_zip(const TestArchive& archive);
 // An end record alone, e.g. to hide a second one inside a comment.
 Bytes end_record_bytes(uint16_t entries, uint32_t dir_size, uint32_t dir_offset, uint16_t comment_length);
 
+// A member with the given name and data, stored or deflated, every other field sound.
+TestMember stored(const std::string& name, const Bytes& data);
+TestMember deflated(const std::string& name, const Bytes& data);
+Bytes one_member_zip(const TestMember& member);
+
 Bytes bytes_of(const std::string& text);
+// Bytes that deflate cannot shrink, so deflated members span several input blocks.
+Bytes random_bytes(size_t size, uint32_t seed);
 // Deterministic filler that deflates well but not to nothing.
 Bytes sample_data(size_t size, uint32_t seed);

@@ -1,0 +1,158 @@
+#include "archive_rar/rar_test_archive.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace rar_test {
+
+namespace {
+
+void put16(Bytes& b, uint32_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(Bytes& b, uint32_t v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// Header CRC: the low 16 bits of the CRC-32 of the header from its type byte on.
+void seal_header(Bytes& header, size_t header_length)
+{
+    uint32_t crc = static_cast<uint32_t>(crc32(0, header.data() + 2, static_cast<uInt>(header_length - 2)));
+    header[0] = static_cast<uint8_t>(crc);
+    header[1] = static_cast<uint8_t>(crc >> 8);
+}
+
+}  // namespace
+
+uint32_t crc_of(const Bytes& bytes)
+{
+    return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+TestEntry stored_entry(const std::string& name, const Bytes& content)
+{
+    TestEntry entry;
+    entry.name = name;
+    entry.packed = content;
+    entry.unpacked_size = static_cast<uint32_t>(content.size());
+    entry.crc = crc_of(content);
+    entry.method = '0';
+    return entry;
+}
+
+Bytes archive_start(uint16_t archive_flags)
+{
+    Bytes b = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+    Bytes main;
+    put16(main, 0);
+    main.push_back(0x73);
+    put16(main, archive_flags);
+    put16(main, 13);
+    put16(main, 0);
+    put32(main, 0);
+    seal_header(main, main.size());
+    append(b, main);
+    return b;
+}
+
+Bytes file_block(const TestEntry& e)
+{
+    Bytes h;
+    size_t header_size = 32 + e.name.size();
+    put16(h, 0);
+    h.push_back(0x74);
+    put16(h, e.flags);
+    put16(h, static_cast<uint32_t>(e.header_size_field >= 0 ? e.header_size_field : header_size));
+    put32(h, static_cast<uint32_t>(e.packed_size_field >= 0 ? e.packed_size_field : e.packed.size()));
+    put32(h, e.unpacked_size);
+    h.push_back(e.host_os);
+    put32(h, e.crc);
+    put32(h, e.file_time);
+    h.push_back(e.unpack_version);
+    h.push_back(e.method);
+    put16(h, static_cast<uint32_t>(e.name_size_field >= 0 ? e.name_size_field : e.name.size()));
+    put32(h, e.attributes);
+    h.insert(h.end(), e.name.begin(), e.name.end());
+    seal_header(h, h.size());
+    append(h, e.packed);
+    return h;
+}
+
+Bytes other_block(uint8_t type, const Bytes& extra, const Bytes& data, uint16_t flags)
+{
+    Bytes h;
+    if (!data.empty()) {
+        flags |= HAS_DATA;
+    }
+    size_t header_size = 7 + ((flags & HAS_DATA) ? 4 : 0) + extra.size();
+    put16(h, 0);
+    h.push_back(type);
+    put16(h, flags);
+    put16(h, static_cast<uint32_t>(header_size));
+    if (flags & HAS_DATA) {
+        put32(h, static_cast<uint32_t>(data.size()));
+    }
+    append(h, extra);
+    seal_header(h, h.size());
+    append(h, data);
+    return h;
+}
+
+Bytes end_block() { return other_block(0x7B, {}, {}, 0x4000); }
+
+Bytes make_archive(const std::vector<TestEntry>& entries, uint16_t archive_flags, bool with_end)
+{
+    Bytes b = archive_start(archive_flags);
+    for (const TestEntry& e : entries) {
+        append(b, file_block(e));
+    }
+    if (with_end) {
+        append(b, end_block());
+    }
+    return b;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarn_rar_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const Bytes& bytes) const
+{
+    std::filesystem::path file = path / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    return file.string();
+}
+
+Bytes read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace rar_test
