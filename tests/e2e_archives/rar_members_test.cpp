@@ -1,0 +1,146 @@
+// Images inside RAR archives, end to end.
+#include <gtest/gtest.h>
+
+#include "archive_rar/rar20_test_compressor.h"
+#include "archive_rar/rar_test_archive.h"
+#include "support/crc_forge.h"
+#include "support/images.h"
+#include "support/sandbox.h"
+
+namespace {
+
+using namespace testing_support;
+using rar_test::make_archive;
+using rar_test::stored_entry;
+using rar_test::TestEntry;
+
+std::vector<uint8_t> rar_of(const std::vector<TestEntry>& entries) { return make_archive(entries); }
+
+std::vector<uint8_t> compressed_rar_of(const std::string& name, const std::vector<uint8_t>& content)
+{
+    rar_test::Member m;
+    m.name = name;
+    m.content = content;
+    return rar_test::make_rar20_archive({m}, false, {});
+}
+
+TEST(RarMembers, AKnownStoredCrcRenamesTheArchiveWithoutExtracting)
+{
+    Sandbox box;
+    TestEntry entry = stored_entry("GAME.ROM", make_image(16384, 1));
+    entry.crc = known_crc_at(14);  // the data does not match: never read
+    box.write("a.rar", rar_of({entry}));
+    auto before = box.tree();
+    auto result = box.run({"rename"});
+    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(14) + ".rar")) << result.out;
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+TEST(RarMembers, AnUnknownStoredCrcIsExtractedAndComputed)
+{
+    Sandbox box;
+    auto image = make_known_image(15);
+    box.write("c.rar", compressed_rar_of("game.rom", image));
+    TestEntry lying = stored_entry("game.rom", image);
+    lying.crc = 0x0BADF00D;
+    box.write("s.rar", rar_of({lying}));
+    auto before = box.tree();
+    auto result = box.run({"rename"});
+    // Both hold the same image: one takes the name, the other becomes a duplicate.
+    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(15) + ".rar")) << result.out;
+    EXPECT_TRUE(box.exists("MSX1Dupes/" + known_name_at(15) + ".rar")) << result.out;
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+TEST(RarMembers, ListAndScanSeeEveryMemberRenameSkipsSeveral)
+{
+    Sandbox box;
+    auto unknown = make_image(16384, 3);
+    box.write("two.rar", rar_of({stored_entry("a.rom", make_known_image(1)), stored_entry("b.rom", unknown)}));
+    auto renamed = box.run({"rename"});
+    EXPECT_NE(renamed.out.find("Multiple ROMS found in two.rar ... skipping\n"), std::string::npos);
+    EXPECT_TRUE(box.exists("two.rar"));
+    box.run({"list"});
+    EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(1)), std::string::npos);
+    box.run({"scan"});
+    char line[64];
+    std::snprintf(line, sizeof line, "\"%08x two\",\n\"%08x two\",\n", known_crc_at(1), crc32_of(unknown));
+    EXPECT_EQ(box.read("MSX1Scan.txt"), line);
+}
+
+TEST(RarMembers, EmptyEntriesAreNotImagesInEitherPhase)
+{
+    Sandbox box;
+    TestEntry empty = stored_entry("empty.rom", {});
+    box.write("x.rar", rar_of({empty, stored_entry("game.rom", make_known_image(2))}));
+    auto before = box.tree();
+    box.run({"rename"});
+    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(2) + ".rar"));
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+TEST(RarMembers, NoImageMemberIsToldUnlessQuiet)
+{
+    Sandbox box;
+    box.write("n.rar", rar_of({stored_entry("readme.txt", make_image(9000, 1))}));
+    auto loud = box.run({"rename"});
+    EXPECT_NE(loud.out.find("NO MSX1 ROMS found in n.rar\n"), std::string::npos);
+    auto quiet = box.run({"rename", "quiet", "logmsgs"});
+    EXPECT_EQ(box.read("MSX1Msgs.txt").find("NO MSX1"), std::string::npos);
+}
+
+TEST(RarMembers, NewerAndOlderCompressionAreRefusedByName)
+{
+    Sandbox box;
+    TestEntry newer = stored_entry("new.rom", make_image(16384, 1));
+    newer.unpack_version = 29;
+    newer.method = '3';
+    newer.crc = 0x12345678;
+    TestEntry older = stored_entry("old.rom", make_image(16384, 2));
+    older.unpack_version = 15;
+    older.method = '3';
+    older.crc = 0x12345679;
+    box.write("v.rar", rar_of({newer, older}));
+    auto result = box.run({"scan"});
+    EXPECT_NE(result.out.find("Error reading v.rar ... skipping\nCannot process RAR3 format for new.rom\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Error reading v.rar ... skipping\nCannot process RAR 1.5 format for old.rom\n"),
+              std::string::npos);
+}
+
+TEST(RarMembers, AShortMemberIsLoggedAndStillIdentified)
+{
+    Sandbox box;
+    auto image = make_image(16384, 4);
+    TestEntry entry = stored_entry("short.rom", image);
+    entry.unpacked_size = 20000;  // stored data holds only 16,384 bytes
+    entry.crc = 0x22222222;
+    box.write("s.rar", rar_of({entry}));
+    auto result = box.run({"scan"});
+    EXPECT_EQ(box.read("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
+    EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
+    EXPECT_NE(box.read("MSX1Scan.txt").find(" s\""), std::string::npos);
+}
+
+TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)
+{
+    Sandbox box;
+    TestEntry entry = stored_entry("big.rom", make_image(16384, 5));
+    entry.unpacked_size = 0x40000000;
+    entry.crc = 0x33333333;
+    box.write("b.rar", rar_of({entry}));
+    auto result = box.run({"scan"});
+    EXPECT_NE(result.out.find("Unrecognized image size in b.rar\n"), std::string::npos) << result.out;
+    EXPECT_FALSE(box.exists("Zarn_RAR.txt"));
+}
+
+TEST(RarMembers, NotARarArchive)
+{
+    Sandbox box;
+    box.write("fake.rar", std::string(64, 'r'));
+    auto result = box.run({"list"});
+    EXPECT_NE(result.out.find("fake.rar is not a RAR file\n"), std::string::npos);
+}
+
+}  // namespace
