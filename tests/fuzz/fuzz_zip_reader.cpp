@@ -25,12 +25,22 @@ constexpr uint64_t OUTPUT_LIMIT_PER_INPUT = 16u << 20;
 // Keeps the reads from being optimised away.
 volatile uLong checksum_sink = 0;
 
+// One file per process, removed again when the process ends.
+struct InputFile {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("fuzz_zip_reader_" + std::to_string(getpid()) + ".zip"))
+                           .string();
+    ~InputFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
 const std::string& input_path()
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("fuzz_zip_reader_" + std::to_string(getpid()) + ".zip"))
-            .string();
-    return path;
+    static const InputFile file;
+    return file.path;
 }
 
 }  // namespace
