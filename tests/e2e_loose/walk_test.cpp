@@ -82,15 +82,14 @@ TEST(Walk, ANoscanMarkerStopsTheWalkBelowASubdirectoryOnly)
 
 TEST(Walk, AnUnreadableSubdirectoryIsPassedOverAndTheRunEndsWhereItStarted)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every directory; the unreadable case needs an unprivileged user";
-    }
     Sandbox box;
     box.write("locked/x.rom", make_image(8192, 1));
     box.write("open/y.rom", make_image(8192, 2));
     std::filesystem::permissions(box.collection() / "locked", std::filesystem::perms::none);
-    auto result = box.run({"scand"});
+    // Root reads every directory, so the run is made as an unprivileged user.
+    auto result = box.run_unprivileged({"scand"});
     EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.out.find("Scanning ./locked/*.rom.mx1\n"), std::string::npos) << result.out;
     EXPECT_EQ(count_of(box.read("MSX1Scan.txt"), "\n"), 1u);
 }
 
