@@ -6,23 +6,26 @@
 #include "app/run_settings.h"
 #include "romdata/known_rom_table.h"
 
-void print_table_stats(RunSettings& rs)
+TableStats count_table_stats()
 {
-    int hacks = 0;
-    int redumps = 0;
-    int bad_dumps = 0;
-    int unclassed = 0;
+    TableStats stats;
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
         std::string name = known_rom_name(i);
         auto has = [&name](const char* piece) { return name.find(piece) != std::string::npos; };
-        hacks += has("[h") || has("[t") || has("Hack)");
-        redumps += has("[!]");
-        bad_dumps += has("[b") || has("[o");
-        unclassed += has("ZZZ_");
+        stats.hacks += has("[h") || has("[t") || has("Hack)");
+        stats.redumps += has("[!]");
+        stats.bad_dumps += has("[b") || has("[o");
+        stats.unclassed += has("ZZZ_");
     }
-    std::string unclassed_text = unclassed > 0 ? format_text(" (%d unclassed)", unclassed) : std::string();
+    return stats;
+}
+
+void print_table_stats(RunSettings& rs)
+{
+    TableStats stats = count_table_stats();
+    std::string unclassed_text = stats.unclassed > 0 ? format_text(" (%d unclassed)", stats.unclassed) : std::string();
     if (rs.opt_mess_export == 0) {
         emit_message(rs, "\nStats: %d entries%s, %d redumps, %d hacks/trainers, %d bad/overdumps\n",
-                     KNOWN_ROM_COUNT, unclassed_text.c_str(), redumps, hacks, bad_dumps);
+                     KNOWN_ROM_COUNT, unclassed_text.c_str(), stats.redumps, stats.hacks, stats.bad_dumps);
     }
 }

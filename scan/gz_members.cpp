@@ -6,7 +6,6 @@
 //   size - 8   4     CRC-32 of the uncompressed data, little-endian
 //   size - 4   4     uncompressed size modulo 2^32, little-endian
 #include "app/messages.h"
-#include "app/rom_buffer.h"
 #include "app/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/gz_stream.h"
@@ -33,14 +32,7 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         return;
     }
-    if (!image_size_in_window(size)) {
-        // The trailer already says this cannot be an image: nothing is decompressed.
-        stream.close();
-        identify_image(rs, 0, size, name);
-        return;
-    }
-    ensure_rom_buffer(rs, size);
-    if (!rs.rom_buffer.bytes) {
+    if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
     long produced = stream.read(rs.rom_buffer.bytes.get(), size);

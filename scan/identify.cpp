@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/names.h"
 #include "app/output_files.h"
+#include "app/rom_buffer.h"
 #include "app/run_settings.h"
 #include "rename/rename_known_rom.h"
 #include "romdata/known_rom_table.h"
@@ -23,6 +24,16 @@ void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
     std::string line = format_text("\"%08lx %s\",\n", static_cast<unsigned long>(crc), strip_extension(name).c_str());
     rs.scan_listing.write_text(line);
     emit_message(rs, "%s", line.c_str());
+}
+
+bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& name)
+{
+    if (!image_size_in_window(size)) {
+        identify_image(rs, 0, size, name);
+        return false;
+    }
+    ensure_rom_buffer(rs, size);
+    return static_cast<bool>(rs.rom_buffer.bytes);
 }
 
 void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name)

@@ -22,6 +22,12 @@ inline bool image_size_in_window(uint64_t size) { return size >= IMAGE_SIZE_MIN 
 // runs) and, in scan runs, to the scan listing.
 void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name);
 
+// Readies the image buffer for an image of `size` bytes held by `name`, before anything
+// is read. A size outside the window is reported here (as identify_image reports it), so
+// nothing is ever allocated, read or decompressed for what cannot be an image. Answers
+// true when the buffer can take the image.
+bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& name);
+
 // Appends "\"%08lx %s\",\n" with the CRC and the name without its extension to the scan
 // listing (opened on first use) and emits the same line.
 void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name);

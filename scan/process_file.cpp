@@ -1,7 +1,6 @@
 #include "scan/process_file.h"
 
 #include "app/messages.h"
-#include "app/rom_buffer.h"
 #include "app/run_settings.h"
 #include "platform/file_stream.h"
 #include "scan/archive_members.h"
@@ -17,13 +16,7 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     if (!match_extension_list(rs.extension_list, name)) {
         return;
     }
-    if (!image_size_in_window(size)) {
-        // Nothing is allocated or read for a file that cannot be an image.
-        identify_image(rs, 0, size, name);
-        return;
-    }
-    ensure_rom_buffer(rs, size);
-    if (!rs.rom_buffer.bytes) {
+    if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
     platform::FileStream file;

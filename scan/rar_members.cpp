@@ -2,11 +2,11 @@
 // at every image member; rename runs move an archive that holds exactly one image member
 // and no program member, named after that image. Extracted members always have their CRC
 // computed from the data.
+#include <algorithm>
 #include <cstring>
 
 #include "app/messages.h"
 #include "app/output_files.h"
-#include "app/rom_buffer.h"
 #include "app/run_settings.h"
 #include "archive/rar/rar_reader.h"
 #include "romdata/known_rom_table.h"
@@ -39,9 +39,7 @@ void log_rar_error(RunSettings& rs, const char* message, const std::string& name
 void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::string& name)
 {
     uint32_t expected = entry.unpacked_size;
-    if (!image_size_in_window(expected)) {
-        // Never allocate for, or decode, what cannot be an image.
-        identify_image(rs, 0, expected, name);
+    if (!prepare_image_buffer(rs, expected, name)) {
         return;
     }
     rs.rar3_seen = false;
@@ -60,10 +58,6 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     }
     if (extraction.produced != expected) {
         log_rar_error(rs, "unrar: error unpacking", name);
-    }
-    ensure_rom_buffer(rs, expected);
-    if (!rs.rom_buffer.bytes) {
-        return;
     }
     std::memcpy(rs.rom_buffer.bytes.get(), extraction.data.data(), std::min<size_t>(expected, extraction.data.size()));
     rs.from_archive = true;

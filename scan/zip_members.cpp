@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/messages.h"
-#include "app/rom_buffer.h"
 #include "app/run_settings.h"
 #include "archive/zip/zip_reader.h"
 #include "romdata/known_rom_table.h"
@@ -54,13 +53,7 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
 {
     uint32_t size = entry.uncompressed_size;
     uint32_t stored_crc = entry.crc;
-    if (!image_size_in_window(size)) {
-        // Never allocate for, or inflate, what cannot be an image.
-        identify_image(rs, 0, size, name);
-        return;
-    }
-    ensure_rom_buffer(rs, size);
-    if (!rs.rom_buffer.bytes) {
+    if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
     rs.from_archive = true;

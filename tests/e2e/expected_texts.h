@@ -4,6 +4,7 @@
 #include <string>
 
 #include "romdata/known_rom_table.h"
+#include "romdata/table_stats.h"
 
 namespace expected {
 
@@ -48,25 +49,14 @@ inline const std::string CONFLICT_LINES =
     "Cannot use more than one of 'scan', 'list' or 'rename'\n"
     "and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n";
 
-// The statistics line, counted from the table itself.
+// The statistics line for the table's counts.
 inline std::string stats_line()
 {
-    int hacks = 0;
-    int redumps = 0;
-    int bad = 0;
-    int unclassed = 0;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        std::string name = known_rom_name(i);
-        auto has = [&name](const char* piece) { return name.find(piece) != std::string::npos; };
-        hacks += has("[h") || has("[t") || has("Hack)");
-        redumps += has("[!]");
-        bad += has("[b") || has("[o");
-        unclassed += has("ZZZ_");
-    }
-    std::string unclassed_text = unclassed ? " (" + std::to_string(unclassed) + " unclassed)" : "";
+    TableStats stats = count_table_stats();
+    std::string unclassed_text = stats.unclassed ? " (" + std::to_string(stats.unclassed) + " unclassed)" : "";
     return "\nStats: " + std::to_string(KNOWN_ROM_COUNT) + " entries" + unclassed_text + ", " +
-           std::to_string(redumps) + " redumps, " + std::to_string(hacks) + " hacks/trainers, " +
-           std::to_string(bad) + " bad/overdumps\n";
+           std::to_string(stats.redumps) + " redumps, " + std::to_string(stats.hacks) + " hacks/trainers, " +
+           std::to_string(stats.bad_dumps) + " bad/overdumps\n";
 }
 
 }  // namespace expected

@@ -6,6 +6,7 @@
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/scan_lines.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ TEST(RarMembers, ListAndScanSeeEveryMemberRenameSkipsSeveral)
     box.run({"list"});
     EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(1)), std::string::npos);
     box.run({"scan"});
-    char line[64];
-    std::snprintf(line, sizeof line, "\"%08x two\",\n\"%08x two\",\n", known_crc_at(1), crc32_of(unknown));
-    EXPECT_EQ(box.read("MSX1Scan.txt"), line);
+    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(known_crc_at(1), "two") + scan_line(crc32_of(unknown), "two"));
 }
 
 TEST(RarMembers, EmptyEntriesAreNotImagesInEitherPhase)

@@ -5,6 +5,7 @@
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/scan_lines.h"
 #include "zip_test_writer.h"
 
 namespace {
@@ -25,13 +26,6 @@ Bytes zip_of(std::vector<TestMember> members)
     TestArchive archive;
     archive.members = std::move(members);
     return build_zip(archive);
-}
-
-std::string scan_line(uint32_t crc, const std::string& name)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", crc);
-    return "\"" + std::string(text) + " " + name + "\",\n";
 }
 
 TEST(ZipMembers, AnArchiveWithOneKnownImageTakesItsName)

@@ -4,6 +4,7 @@
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/scan_lines.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ TEST(Multipart, NumberedPartsAreJoinedSkippingA512ByteHeader)
     ASSERT_TRUE(box.exists("x.smd")) << result.out;
     EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end()));
     EXPECT_NE(result.out.find("Scanning Multipart file x.2\nlen: 17408\nlen: 16896\n"), std::string::npos) << result.out;
-    char line[32];
-    std::snprintf(line, sizeof line, "\"%08x x\",\n", crc32_of(joined));
-    EXPECT_EQ(box.read("MSX1Scan.txt"), line);
+    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(joined), "x"));
 }
 
 TEST(Multipart, CopierPartsNeedTheirPrefixAndAnExistingJoinIsNeverOverwritten)

@@ -4,17 +4,11 @@
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/scan_lines.h"
 
 namespace {
 
 using namespace testing_support;
-
-std::string scan_line(uint32_t crc, const std::string& name)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", crc);
-    return "\"" + std::string(text) + " " + name + "\",\n";
-}
 
 TEST(Scan, ListsEveryImageWithItsCrcAndNameWithoutExtension)
 {
