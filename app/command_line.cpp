@@ -227,8 +227,10 @@ bool parse_options(RunSettings& rs, int argc, const char* const* argv)
             }
         }
         if (is_section_word(word) && i + 1 < argc && argv[i + 1][0] != '\0') {
-            std::string name = argv[++i];
-            rs.config_section = "[" + name.substr(0, CONFIG_SECTION_MAX - 2) + "]";
+            std::string section = "[";
+            section.append(argv[++i], 0, CONFIG_SECTION_MAX - 2);
+            section.push_back(']');
+            rs.config_section = section;
             ++matches;
         }
         if (matches == 0) {
