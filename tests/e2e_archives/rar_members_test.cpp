@@ -134,6 +134,28 @@ TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)
     EXPECT_FALSE(box.exists("Zarn_RAR.txt"));
 }
 
+TEST(RarMembers, RealArchivesOfTheNewerAndOlderFormatsAreRefusedPerMember)
+{
+    std::filesystem::path fixtures = ZARN_SHARED_FIXTURES;
+    if (!std::filesystem::exists(fixtures / "rar")) {
+        GTEST_SKIP() << "the shared sample archives are not here: " << fixtures;
+    }
+    Sandbox box;
+    // The members are a sound file and a text: let the extension list take them.
+    box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.wav\n");
+    std::filesystem::copy_file(fixtures / "rar/jr_BoatModernEnglish-regular-unpack30.rar", box.collection() / "new.rar");
+    std::filesystem::copy_file(fixtures / "rar/jr_BoatModernEnglish-regular-unpack15-win.rar", box.collection() / "old.rar");
+    std::filesystem::copy_file(fixtures / "rar/jr_BoatModernEnglish-regular-unpack20.rar", box.collection() / "v20.rar");
+    auto result = box.run({"scan"});
+    EXPECT_NE(result.out.find("Error reading new.rar ... skipping\nCannot process RAR3 format for BoatModernEnglish.wav\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Error reading old.rar ... skipping\nCannot process RAR 1.5 format for BoatModernEnglish.wav\n"),
+              std::string::npos);
+    // The RAR 2.0 member decodes: it is no cartridge image, so it fails the header test.
+    EXPECT_NE(result.out.find("NOT in MSX1 Format --> v20.rar\n"), std::string::npos);
+}
+
 TEST(RarMembers, NotARarArchive)
 {
     Sandbox box;
