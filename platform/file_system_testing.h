@@ -1,11 +1,13 @@
 // Test hooks of the POSIX file-system layer: make the move roads that a given file system
-// would take observable and reachable on any file system, and make a cross-device copy
-// fail part-way. The program itself never calls these; every hook is off by default.
+// would take observable and reachable on any file system, make a cross-device copy fail
+// part-way, and let a file appear at the last moment before a move. The program itself
+// never calls these; every hook is off by default.
 // Hooks are plain process-wide settings (the program is single-threaded); a forked child
 // inherits them.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform::testing {
 
@@ -32,6 +34,10 @@ void pretend_no_hard_links(bool on);
 // Make the cross-device copy fail (as with EIO) once `bytes` bytes have been written to
 // the new file; a negative value switches this off.
 void set_copy_failure_after(int64_t bytes);
+// Creates the file `path` with `bytes` once, in the next move_file call, after that call's
+// own look-ups and right before it takes its first road: as if another program had made
+// the file at that moment. An empty path switches this off.
+void create_before_next_move(const std::string& path, const std::string& bytes);
 // Switches every hook off.
 void reset_move_hooks();
 

@@ -23,6 +23,8 @@ struct MoveHooks {
     bool rename_flag_refused = false;
     bool no_hard_links = false;
     int64_t copy_failure_after = -1;
+    std::string appearing_path;  // made once, just before the next road is taken
+    std::string appearing_bytes;
 };
 
 struct MoveTrace {
@@ -275,10 +277,25 @@ MoveResult move_onto_placeholder(const std::string& from, const std::string& to,
     return classify(error);
 }
 
+void make_appearing_file()
+{
+    if (hooks.appearing_path.empty()) {
+        return;
+    }
+    int fd = open(hooks.appearing_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        write_all(fd, hooks.appearing_bytes.data(), hooks.appearing_bytes.size());
+        close(fd);
+    }
+    hooks.appearing_path.clear();
+    hooks.appearing_bytes.clear();
+}
+
 // Roads 1 to 4 for a target that is not the source's own name.
 MoveResult move_without_replacing(const std::string& from, const std::string& to,
                                   const struct stat& source)
 {
+    make_appearing_file();
     int error = EINVAL;
     if (!hooks.rename_flag_refused) {
         if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -389,6 +406,11 @@ bool last_move_used_temporary_name() { return trace.used_temporary_name; }
 void pretend_rename_flag_refused(bool on) { hooks.rename_flag_refused = on; }
 void pretend_no_hard_links(bool on) { hooks.no_hard_links = on; }
 void set_copy_failure_after(int64_t bytes) { hooks.copy_failure_after = bytes; }
+void create_before_next_move(const std::string& path, const std::string& bytes)
+{
+    hooks.appearing_path = path;
+    hooks.appearing_bytes = bytes;
+}
 void reset_move_hooks() { hooks = MoveHooks{}; }
 
 }  // namespace testing

@@ -22,6 +22,17 @@ bool patterns_apply(const RunSettings& rs) { return rs.opt_dirs && rs.config_loa
 // none, so that no target ends in a dot.
 std::string target_extension(const std::string& extension) { return extension == "." ? std::string() : extension; }
 
+// The extension of the file as the first pass saw it. A parked file is named by the tag
+// and its target, so an image without an extension comes back as the tag and the bare
+// shaped name; a dot inside that name ("1.0", the ".." of a force63 cut) is no extension.
+std::string file_extension(const RunSettings& rs, int entry, const std::string& file_name)
+{
+    if (rs.second_pass && file_name == PARK_TAG + shape_target_name(rs, known_rom_name(entry))) {
+        return ".";
+    }
+    return find_extension(file_name);
+}
+
 // Once per run: the rename directory and, for dirs, the pattern directories. The flag is
 // set first, so a failed preparation is not tried again.
 bool prepare_rename_dirs(RunSettings& rs)
@@ -58,7 +69,7 @@ std::string build_target(const RunSettings& rs, int entry, const std::string& fi
     } else if (pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
         target += "." + rs.patterns[pattern].extension;
     } else {
-        target += target_extension(lowercase_copy(find_extension(file_name)));
+        target += target_extension(lowercase_copy(file_extension(rs, entry, file_name)));
     }
     return target;
 }
@@ -75,7 +86,8 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
     if (rs.opt_move) {
         path += file_name;
     } else {
-        path += std::string(known_rom_name(entry)) + target_extension(find_extension(file_name));
+        path += known_rom_name(entry);
+        path += target_extension(file_extension(rs, entry, file_name));
     }
     move_to_free_name(rs, path, file_name);
     return true;
@@ -140,6 +152,12 @@ bool next_numbered_name(RunSettings& rs, std::string& path)
         last = '0';
     }
     if (carry != '0') {
+        if (second == SEP) {
+            // A one-character name has a single place to number; the carry would turn the
+            // separator into a digit and put the file outside the duplicates directory.
+            emit_message(rs, "Out of temp filenames!\n");
+            return false;
+        }
         second = carry;
     }
     return true;

@@ -24,7 +24,7 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
 
 // The next numbered variant of `path` (only its last two characters change: "rom",
 // "ro0" .. "ro9", "r10" .. "r99"); false, after "Out of temp filenames!\n", when both are
-// already 9.
+// already 9, or when a one-character name ("x", "0" .. "9") would need its separator.
 bool next_numbered_name(RunSettings& rs, std::string& path);
 
 // 1 when the directory was created or exists; 0 after "Error creating dir: '%s'\n".

@@ -32,17 +32,6 @@ void write_crc_record(platform::FileStream& db, uint32_t crc)
     db.write(record, 4);
 }
 
-// The database alone, for when the Have list cannot be written: the record of earlier
-// runs must not shrink to a bare header.
-void write_database_only(RunSettings& rs, platform::FileStream& db)
-{
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        if (is_present(rs, i)) {
-            write_crc_record(db, rs.known_crc[i]);
-        }
-    }
-}
-
 }  // namespace
 
 std::string have_summary(const RunSettings& rs, int present)
@@ -103,15 +92,14 @@ void write_have_list(RunSettings& rs)
             db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
         }
     }
-    if (!have.is_open()) {
-        if (db.is_open()) {
-            write_database_only(rs, db);
-        }
-        return;
-    }
+    // A Have list that cannot be created is skipped alone: the summary is printed, the
+    // database gets every record (the record of earlier runs must not shrink to a bare
+    // header) and the duplicates are still reported.
     std::string summary = have_summary(rs, present);
     emit_message(rs, "%s", summary.c_str());
-    have.write_text(" " + summary);
+    if (have.is_open()) {
+        have.write_text(" " + summary);
+    }
     if (rs.opt_nodb) {
         emit_message(rs, "NODB specified, %s was not updated\n", database_file_name().c_str());
     }
@@ -124,7 +112,9 @@ void write_have_list(RunSettings& rs)
             continue;
         }
         const char* name = known_rom_name(i);
-        have.write_text(std::string(name) + "\n");
+        if (have.is_open()) {
+            have.write_text(std::string(name) + "\n");
+        }
         if (db.is_open()) {
             write_crc_record(db, rs.known_crc[i]);
         }

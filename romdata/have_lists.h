@@ -21,7 +21,8 @@ struct RunSettings;
 void write_miss_list(RunSettings& rs);
 
 // Writes the Have list, the database and the duplicate lists when at least one entry is
-// present. When the Have list cannot be created, the database is still written in full.
+// present. When the Have list cannot be created, only that file is skipped: the summary
+// is printed, the database is written in full and the duplicates are still listed.
 void write_have_list(RunSettings& rs);
 
 // The summary lines, without the leading blank.
