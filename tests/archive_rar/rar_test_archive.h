@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace rar_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -51,15 +53,26 @@ void append(Bytes& to, const Bytes& more);
 
 // A fresh temporary folder, removed with everything in it when the object goes.
 struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    // Writes `bytes` to a file `name` in the folder and answers its path.
-    std::string write(const std::string& name, const Bytes& bytes) const;
+    testing_support::TempDir owner{"zarn-rar"};
+    std::filesystem::path path = owner.path();
+    // Writes `bytes` to a file `name` in the folder (parent folders made) and answers its
+    // full path.
+    std::string write(const std::string& name, const Bytes& bytes) const
+    {
+        testing_support::write_file(path / name, bytes);
+        return (path / name).string();
+    }
 };
 
-Bytes read_file(const std::filesystem::path& path);
+// The bytes of a file; empty when it does not exist.
+inline Bytes read_file(const std::filesystem::path& file)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        return {};
+    }
+    std::string bytes = testing_support::read_file(file);
+    return Bytes(bytes.begin(), bytes.end());
+}
 
 }  // namespace rar_test

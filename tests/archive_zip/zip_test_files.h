@@ -6,23 +6,34 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 #include "archive/zip/zip_reader.h"
 #include "archive_zip/zip_test_writer.h"
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh temporary folder, removed with everything in it when the object goes.
 struct TempDir {
-    std::filesystem::path path;
-
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // Writes `bytes` to the file `name` in the folder and answers its full path.
-    std::string write(const std::string& name, const Bytes& bytes) const;
+    testing_support::TempDir owner{"zarn-zip"};
+    std::filesystem::path path = owner.path();
+    // Writes `bytes` to a file `name` in the folder (parent folders made) and answers its
+    // full path.
+    std::string write(const std::string& name, const Bytes& bytes) const
+    {
+        testing_support::write_file(path / name, bytes);
+        return (path / name).string();
+    }
 };
 
-Bytes read_whole_file(const std::filesystem::path& path);
+// The bytes of a file; empty when it does not exist.
+inline Bytes read_whole_file(const std::filesystem::path& file)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        return {};
+    }
+    std::string bytes = testing_support::read_file(file);
+    return Bytes(bytes.begin(), bytes.end());
+}
 
 // The short message of a failure, "" when there is none to report.
 std::string short_message_of(const ZipFailure& failure);

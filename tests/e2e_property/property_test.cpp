@@ -110,8 +110,11 @@ void expect_placed(const RunSettings& rs, const Tree& met, const Tree& before, c
         SCOPED_TRACE("an image of entry " + std::to_string(entry) + " met " + std::to_string(count) + " times");
         int set_aside = count_under(after, "MSX1Dupes/", bytes) - count_under(before, "MSX1Dupes/", bytes);
         if (rs.opt_inplace) {
+            // Named copies: clang 14 cannot capture a structured binding in a lambda.
+            const auto& image = bytes;
+            const auto& image_targets = targets[image];
             int on_target = static_cast<int>(std::count_if(after.begin(), after.end(), [&](const TreeEntry& f) {
-                return f.bytes == bytes && targets[bytes].count(f.path);
+                return f.bytes == image && image_targets.count(f.path);
             }));
             EXPECT_EQ(on_target + set_aside, count) << "beside itself under its target name, or set aside";
         } else {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/run_settings.h"
+#include "fuzz/fuzz_support.h"
 #include "config/audits.h"
 #include "config/config_file.h"
 #include "config/pattern_match.h"
@@ -22,20 +23,7 @@ constexpr size_t MAX_FUZZ_INPUT = 64 * 1024;
 // The next piece as FileStream::read_line(piece, CONFIG_READ_LIMIT) would read it.
 bool next_piece(const std::string& text, size_t& pos, std::string& piece)
 {
-    piece.clear();
-    while (piece.size() < CONFIG_READ_LIMIT && pos < text.size()) {
-        char c = text[pos++];
-        if (c == '\r' && pos < text.size() && text[pos] == '\n') {
-            ++pos;
-            piece.push_back('\n');
-            return true;
-        }
-        piece.push_back(c);
-        if (c == '\n') {
-            return true;
-        }
-    }
-    return !piece.empty();
+    return fuzz_support::next_line_piece(text, pos, piece, CONFIG_READ_LIMIT);
 }
 
 }  // namespace

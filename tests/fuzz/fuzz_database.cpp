@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "fuzz/fuzz_support.h"
 #include "app/output_files.h"
 #include "app/run_settings.h"
 #include "platform/file_stream.h"
@@ -26,28 +27,15 @@ namespace {
 
 constexpr size_t MAX_FUZZ_INPUT = 64 * 1024;
 
-void remove_work_dir();
-
 // The program folder, ending with '/' as RunSettings::program_dir does.
 const std::string& work_dir()
 {
-    // Never destroyed: the exit handler that removes the folder still needs its name.
-    static const std::string& dir = *new std::string([] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_database_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit(remove_work_dir);
-        set_fallback_root_for_testing(pattern);
-        return pattern + "/";
-    }());
+    static const std::string dir = [] {
+        std::string made = fuzz_support::make_work_dir("fuzz_database");
+        set_fallback_root_for_testing(made);
+        return made;
+    }();
     return dir;
-}
-
-void remove_work_dir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(work_dir(), ignored);
 }
 
 uint32_t big_endian_at(const uint8_t* bytes)

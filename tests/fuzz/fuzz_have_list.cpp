@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "fuzz/fuzz_support.h"
 #include "app/output_files.h"
 #include "app/run_settings.h"
 #include "platform/file_stream.h"
@@ -29,50 +30,24 @@ namespace {
 constexpr size_t MAX_FUZZ_INPUT = 64 * 1024;
 constexpr size_t HAVE_LINE_MAX = 199;
 
-void remove_work_dir();
-
 // The folder that holds "start/" and "program/".
 const std::string& work_dir()
 {
-    // Never destroyed: the exit handler that removes the folder still needs its name.
-    static const std::string& dir = *new std::string([] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_have_list_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit(remove_work_dir);
-        std::filesystem::create_directory(pattern + "/start");
-        std::filesystem::create_directory(pattern + "/program");
-        std::filesystem::create_directory(pattern + "/fallback");
-        set_fallback_root_for_testing(pattern + "/fallback");
-        return pattern + "/";
-    }());
+    static const std::string dir = [] {
+        std::string made = fuzz_support::make_work_dir("fuzz_have_list");
+        std::filesystem::create_directory(made + "start");
+        std::filesystem::create_directory(made + "program");
+        std::filesystem::create_directory(made + "fallback");
+        set_fallback_root_for_testing(made + "fallback");
+        return made;
+    }();
     return dir;
-}
-
-void remove_work_dir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(work_dir(), ignored);
 }
 
 // The next piece as FileStream::read_line(piece, HAVE_LINE_MAX) reads it.
 bool next_piece(const std::string& text, size_t& pos, std::string& piece)
 {
-    piece.clear();
-    while (piece.size() < HAVE_LINE_MAX && pos < text.size()) {
-        char c = text[pos++];
-        if (c == '\r' && pos < text.size() && text[pos] == '\n') {
-            ++pos;
-            piece.push_back('\n');
-            return true;
-        }
-        piece.push_back(c);
-        if (c == '\n') {
-            return true;
-        }
-    }
-    return !piece.empty();
+    return fuzz_support::next_line_piece(text, pos, piece, HAVE_LINE_MAX);
 }
 
 bool passed_over(const std::string& piece)

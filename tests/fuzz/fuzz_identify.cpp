@@ -38,6 +38,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "fuzz/fuzz_support.h"
 #include "app/output_files.h"
 #include "app/rom_buffer.h"
 #include "app/run_settings.h"
@@ -91,27 +92,16 @@ const char* const NAMES[16] = {
 
 std::string original_dir;
 
-void remove_work_dir();
-
+// The scratch folder of this process (no trailing separator).
 const std::string& work_dir()
 {
-    // Never destroyed: the exit handler that removes the folder still needs its name.
-    static const std::string& dir = *new std::string([] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_identify_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit(remove_work_dir);
-        set_fallback_root_for_testing(pattern);
-        return pattern;
-    }());
+    static const std::string dir = [] {
+        std::string made = fuzz_support::make_work_dir("fuzz_identify");
+        made.pop_back();
+        set_fallback_root_for_testing(made);
+        return made;
+    }();
     return dir;
-}
-
-void remove_work_dir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(work_dir(), ignored);
 }
 
 void empty_work_dir()
