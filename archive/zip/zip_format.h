@@ -27,7 +27,7 @@
 //
 //   OFFSET  SIZE  MEANING
 //        0     4  signature 50 4B 01 02 ("PK\1\2")
-//        4     1  version made by: specification version
+//        4     1  version made by: version of the format it was written to
 //        5     1  version made by: host system
 //        6     1  version needed to extract (20 means 2.0)
 //        7     1  second byte of version needed (taken as a system byte)

@@ -6,21 +6,14 @@
 #include <stdexcept>
 #include <zlib.h>
 
+#include "support/little_endian.h"
+
 namespace rar_test {
 
 namespace {
 
-void put16(Bytes& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(Bytes& b, uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+using testing_support::put_le16;
+using testing_support::put_le32;
 
 // Header CRC: the low 16 bits of the CRC-32 of the header from its type byte on.
 void seal_header(Bytes& header, size_t header_length)
@@ -54,12 +47,12 @@ Bytes archive_start(uint16_t archive_flags)
 {
     Bytes b = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
     Bytes main;
-    put16(main, 0);
+    put_le16(main, 0);
     main.push_back(0x73);
-    put16(main, archive_flags);
-    put16(main, 13);
-    put16(main, 0);
-    put32(main, 0);
+    put_le16(main, archive_flags);
+    put_le16(main, 13);
+    put_le16(main, 0);
+    put_le32(main, 0);
     seal_header(main, main.size());
     append(b, main);
     return b;
@@ -69,19 +62,19 @@ Bytes file_block(const TestEntry& e)
 {
     Bytes h;
     size_t header_size = 32 + e.name.size();
-    put16(h, 0);
+    put_le16(h, 0);
     h.push_back(0x74);
-    put16(h, e.flags);
-    put16(h, static_cast<uint32_t>(e.header_size_field >= 0 ? e.header_size_field : header_size));
-    put32(h, static_cast<uint32_t>(e.packed_size_field >= 0 ? e.packed_size_field : e.packed.size()));
-    put32(h, e.unpacked_size);
+    put_le16(h, e.flags);
+    put_le16(h, static_cast<uint32_t>(e.header_size_field >= 0 ? e.header_size_field : header_size));
+    put_le32(h, static_cast<uint32_t>(e.packed_size_field >= 0 ? e.packed_size_field : e.packed.size()));
+    put_le32(h, e.unpacked_size);
     h.push_back(e.host_os);
-    put32(h, e.crc);
-    put32(h, e.file_time);
+    put_le32(h, e.crc);
+    put_le32(h, e.file_time);
     h.push_back(e.unpack_version);
     h.push_back(e.method);
-    put16(h, static_cast<uint32_t>(e.name_size_field >= 0 ? e.name_size_field : e.name.size()));
-    put32(h, e.attributes);
+    put_le16(h, static_cast<uint32_t>(e.name_size_field >= 0 ? e.name_size_field : e.name.size()));
+    put_le32(h, e.attributes);
     h.insert(h.end(), e.name.begin(), e.name.end());
     seal_header(h, h.size());
     append(h, e.packed);
@@ -95,12 +88,12 @@ Bytes other_block(uint8_t type, const Bytes& extra, const Bytes& data, uint16_t 
         flags |= HAS_DATA;
     }
     size_t header_size = 7 + ((flags & HAS_DATA) ? 4 : 0) + extra.size();
-    put16(h, 0);
+    put_le16(h, 0);
     h.push_back(type);
-    put16(h, flags);
-    put16(h, static_cast<uint32_t>(header_size));
+    put_le16(h, flags);
+    put_le16(h, static_cast<uint32_t>(header_size));
     if (flags & HAS_DATA) {
-        put32(h, static_cast<uint32_t>(data.size()));
+        put_le32(h, static_cast<uint32_t>(data.size()));
     }
     append(h, extra);
     seal_header(h, h.size());

@@ -4,19 +4,12 @@
 #include <stdexcept>
 #include <zlib.h>
 
+#include "support/little_endian.h"
+
 namespace {
 
-void put16(Bytes& out, uint32_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(Bytes& out, uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
+using testing_support::put_le16;
+using testing_support::put_le32;
 
 void put_bytes(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
@@ -98,14 +91,14 @@ Bytes deflate_raw(const Bytes& data)
 Bytes end_record_bytes(uint16_t entries, uint32_t dir_size, uint32_t dir_offset, uint16_t comment_length)
 {
     Bytes out;
-    put32(out, 0x06054B50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, entries);
-    put16(out, entries);
-    put32(out, dir_size);
-    put32(out, dir_offset);
-    put16(out, comment_length);
+    put_le32(out, 0x06054B50);
+    put_le16(out, 0);
+    put_le16(out, 0);
+    put_le16(out, entries);
+    put_le16(out, entries);
+    put_le32(out, dir_size);
+    put_le32(out, dir_offset);
+    put_le16(out, comment_length);
     return out;
 }
 
@@ -118,17 +111,17 @@ Bytes build_zip(const TestArchive& archive)
         Bytes payload = member.deflate ? deflate_raw(member.data) : member.data;
         uint16_t method = member.method.value_or(member.deflate ? 8 : 0);
         local_offsets.push_back(static_cast<uint32_t>(out.size()));
-        put32(out, 0x04034B50);
-        put16(out, member.version_needed.value_or(member.deflate ? 20 : 10));
-        put16(out, 0);  // flags
-        put16(out, method);
-        put16(out, 0);  // time
-        put16(out, 0x21);  // date 1980-01-01
-        put32(out, member.crc.value_or(crc_of(member.data)));
-        put32(out, member.compressed_size.value_or(static_cast<uint32_t>(payload.size())));
-        put32(out, member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size())));
-        put16(out, member.local_name_length.value_or(static_cast<uint16_t>(member.name.size())));
-        put16(out, member.local_extra_length.value_or(static_cast<uint16_t>(member.local_extra.size())));
+        put_le32(out, 0x04034B50);
+        put_le16(out, member.version_needed.value_or(member.deflate ? 20 : 10));
+        put_le16(out, 0);  // flags
+        put_le16(out, method);
+        put_le16(out, 0);  // time
+        put_le16(out, 0x21);  // date 1980-01-01
+        put_le32(out, member.crc.value_or(crc_of(member.data)));
+        put_le32(out, member.compressed_size.value_or(static_cast<uint32_t>(payload.size())));
+        put_le32(out, member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size())));
+        put_le16(out, member.local_name_length.value_or(static_cast<uint16_t>(member.name.size())));
+        put_le16(out, member.local_extra_length.value_or(static_cast<uint16_t>(member.local_extra.size())));
         put_text(out, member.name);
         put_bytes(out, member.local_extra);
         put_bytes(out, payload);
@@ -138,25 +131,25 @@ Bytes build_zip(const TestArchive& archive)
     uint32_t dir_offset = static_cast<uint32_t>(out.size());
     for (size_t i = 0; i < archive.members.size(); ++i) {
         const TestMember& member = archive.members[i];
-        put32(out, 0x02014B50);
+        put_le32(out, 0x02014B50);
         out.push_back(20);  // made by 2.0
         out.push_back(3);   // on Unix
         out.push_back(member.version_needed.value_or(member.deflate ? 20 : 10));
         out.push_back(member.os_needed);
-        put16(out, 0);
-        put16(out, member.method.value_or(member.deflate ? 8 : 0));
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, member.crc.value_or(crc_of(member.data)));
-        put32(out, member.compressed_size.value_or(static_cast<uint32_t>(payloads[i].size())));
-        put32(out, member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size())));
-        put16(out, member.central_name_length.value_or(static_cast<uint16_t>(member.name.size())));
-        put16(out, static_cast<uint32_t>(member.central_extra.size()));
-        put16(out, static_cast<uint32_t>(member.central_comment.size()));
-        put16(out, member.disk_start);
-        put16(out, 0);
-        put32(out, 0x81A40000);  // -rw-r--r--
-        put32(out, member.local_header_offset.value_or(local_offsets[i]));
+        put_le16(out, 0);
+        put_le16(out, member.method.value_or(member.deflate ? 8 : 0));
+        put_le16(out, 0);
+        put_le16(out, 0x21);
+        put_le32(out, member.crc.value_or(crc_of(member.data)));
+        put_le32(out, member.compressed_size.value_or(static_cast<uint32_t>(payloads[i].size())));
+        put_le32(out, member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size())));
+        put_le16(out, member.central_name_length.value_or(static_cast<uint16_t>(member.name.size())));
+        put_le16(out, static_cast<uint32_t>(member.central_extra.size()));
+        put_le16(out, static_cast<uint32_t>(member.central_comment.size()));
+        put_le16(out, member.disk_start);
+        put_le16(out, 0);
+        put_le32(out, 0x81A40000);  // -rw-r--r--
+        put_le32(out, member.local_header_offset.value_or(local_offsets[i]));
         put_text(out, member.name);
         put_bytes(out, member.central_extra);
         put_bytes(out, member.central_comment);
@@ -164,14 +157,14 @@ Bytes build_zip(const TestArchive& archive)
     uint32_t dir_size = static_cast<uint32_t>(out.size()) - dir_offset;
 
     uint16_t count = static_cast<uint16_t>(archive.members.size());
-    put32(out, 0x06054B50);
-    put16(out, archive.this_disk);
-    put16(out, archive.dir_start_disk);
-    put16(out, archive.entries_this_disk.value_or(count));
-    put16(out, archive.entries_total.value_or(count));
-    put32(out, archive.dir_size.value_or(dir_size));
-    put32(out, archive.dir_offset.value_or(dir_offset));
-    put16(out, archive.comment_length.value_or(static_cast<uint16_t>(archive.comment.size())));
+    put_le32(out, 0x06054B50);
+    put_le16(out, archive.this_disk);
+    put_le16(out, archive.dir_start_disk);
+    put_le16(out, archive.entries_this_disk.value_or(count));
+    put_le16(out, archive.entries_total.value_or(count));
+    put_le32(out, archive.dir_size.value_or(dir_size));
+    put_le32(out, archive.dir_offset.value_or(dir_offset));
+    put_le16(out, archive.comment_length.value_or(static_cast<uint16_t>(archive.comment.size())));
     put_text(out, archive.comment);
     put_bytes(out, archive.trailing);
     return out;
