@@ -1,23 +1,14 @@
 #include "scan/extensions.h"
 
-#include <cctype>
-
-std::string ascii_lower(const std::string& text)
-{
-    std::string lowered = text;
-    for (char& c : lowered) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lowered;
-}
+#include "rename/name_shaping.h"
 
 bool match_extension_list(const std::string& list, const std::string& name)
 {
-    std::string lowered_name = ascii_lower(name);
+    std::string lowered_name = lowercase_copy(name);
     size_t start = list.find('.');
     while (start != std::string::npos) {
         size_t next = list.find('.', start + 1);
-        std::string segment = ascii_lower(list.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        std::string segment = lowercase_copy(list.substr(start, next == std::string::npos ? std::string::npos : next - start));
         if (segment == ".") {
             return true;
         }

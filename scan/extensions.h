@@ -20,6 +20,3 @@ bool has_extension(const std::string& name);
 
 // `name` cut at its last dot; a name without a dot after its first character stays whole.
 std::string strip_extension(const std::string& name);
-
-// ASCII lower case of a whole text.
-std::string ascii_lower(const std::string& text);

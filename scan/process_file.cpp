@@ -3,13 +3,14 @@
 #include "app/messages.h"
 #include "app/run_settings.h"
 #include "platform/file_stream.h"
+#include "rename/name_shaping.h"
 #include "scan/archive_members.h"
 #include "scan/extensions.h"
 #include "scan/identify.h"
 
 // The extension of a loose image as the rename step appends it: lower case, at most six
 // characters with its dot.
-static std::string loose_container_ext(const std::string& name) { return ascii_lower(find_extension(name)).substr(0, 6); }
+static std::string loose_container_ext(const std::string& name) { return lowercase_copy(find_extension(name)).substr(0, 6); }
 
 void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
 {
