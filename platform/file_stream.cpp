@@ -1,7 +1,8 @@
+// The parts of FileStream that every platform shares; opening, seeking and syncing are
+// each platform's own (file_stream_posix.cpp, file_stream_win32.cpp).
 #include "platform/file_stream.h"
 
 #include <cstdarg>
-#include <unistd.h>
 
 namespace platform {
 
@@ -17,13 +18,6 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
         other.file_ = nullptr;
     }
     return *this;
-}
-
-bool FileStream::open(const std::string& path, const char* mode)
-{
-    close();
-    file_ = std::fopen(path.c_str(), mode);
-    return file_ != nullptr;
 }
 
 bool FileStream::close()
@@ -94,20 +88,8 @@ bool FileStream::read_line(std::string& line, size_t max_chars)
     return !line.empty();
 }
 
-bool FileStream::seek(int64_t offset, int whence)
-{
-    return file_ != nullptr && fseeko(file_, static_cast<off_t>(offset), whence) == 0;
-}
-
-int64_t FileStream::tell()
-{
-    return file_ == nullptr ? -1 : static_cast<int64_t>(ftello(file_));
-}
-
 bool FileStream::at_end() const { return file_ == nullptr || std::feof(file_) != 0; }
 
 bool FileStream::flush() { return file_ != nullptr && std::fflush(file_) == 0; }
-
-bool FileStream::sync() { return flush() && fsync(fileno(file_)) == 0; }
 
 }  // namespace platform

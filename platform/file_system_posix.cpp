@@ -1,7 +1,8 @@
 // POSIX implementation of the file-system layer: listings, entry descriptions, the current
 // directory, the program's own path and directory creation. Moves live in
-// move_file_posix.cpp.
+// move_file_posix.cpp, the text work on paths in path_pieces.cpp.
 #include "platform/file_system.h"
+#include "platform/path_pieces.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,15 +131,7 @@ bool stat_entry(const std::string& path, DirEntry& entry)
     if (path.empty() || !describe_at(AT_FDCWD, path.c_str(), entry)) {
         return false;
     }
-    // The last level, also when the path ends with separators ("games/").
-    size_t end = path.find_last_not_of(PATH_SEPARATOR);
-    if (end == std::string::npos) {
-        entry.name = path.substr(0, 1);  // the root itself
-    } else {
-        size_t start = path.find_last_of(PATH_SEPARATOR, end);
-        start = start == std::string::npos ? 0 : start + 1;
-        entry.name = path.substr(start, end + 1 - start);
-    }
+    entry.name = last_level(path);
     if (is_hidden_name(entry.name)) {
         entry.is_hidden = true;
     }
@@ -162,28 +155,20 @@ bool get_current_directory(std::string& dir)
 // separators; goes back to where it started when a piece fails.
 static bool enter_long_path(const std::string& dir)
 {
+    std::vector<std::string> pieces = pieces_within(dir, PATH_MAX);
+    if (pieces.empty()) {
+        errno = ENAMETOOLONG;  // one level longer than any name can be
+        return false;
+    }
     int start_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (start_fd < 0) {
         return false;
     }
-    size_t done = 0;
     bool ok = true;
-    while (ok && done < dir.size()) {
-        size_t length = dir.size() - done;
-        if (length > PATH_MAX - 1) {
-            size_t cut = dir.rfind(PATH_SEPARATOR, done + PATH_MAX - 2);
-            if (cut == std::string::npos || cut <= done) {
-                errno = ENAMETOOLONG;  // one level longer than any name can be
-                ok = false;
-                break;
-            }
-            length = cut + 1 - done;
-        }
-        ok = chdir(dir.substr(done, length).c_str()) == 0;
-        done += length;
-        // Later pieces are relative: a doubled separator must not make one absolute.
-        while (done < dir.size() && dir[done] == PATH_SEPARATOR) {
-            ++done;
+    for (const std::string& piece : pieces) {
+        if (chdir(piece.c_str()) != 0) {
+            ok = false;
+            break;
         }
     }
     if (!ok) {

@@ -6,7 +6,8 @@
 // file. So every road below either lets the kernel refuse an existing target or renames
 // only onto a placeholder this code has just created exclusively.
 #include "platform/file_system.h"
-#include "platform/file_system_testing.h"
+#include "platform/move_hooks.h"
+#include "platform/path_pieces.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,22 +19,6 @@
 namespace platform {
 
 namespace {
-
-struct MoveHooks {
-    bool rename_flag_refused = false;
-    bool no_hard_links = false;
-    int64_t copy_failure_after = -1;
-    std::string appearing_path;  // made once, just before the next road is taken
-    std::string appearing_bytes;
-};
-
-struct MoveTrace {
-    testing::MoveRoad road = testing::MoveRoad::NONE;
-    bool used_temporary_name = false;
-};
-
-MoveHooks hooks;
-MoveTrace trace;
 
 MoveResult classify(int error)
 {
@@ -52,26 +37,13 @@ MoveResult classify(int error)
 
 MoveResult moved_by(testing::MoveRoad road)
 {
-    trace.road = road;
+    move_hooks::note_road(road);
     return MoveResult::MOVED;
 }
 
 bool same_file(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The folder part of `path` with its trailing separator ("" for a bare name).
-std::string folder_of(const std::string& path)
-{
-    size_t slash = path.find_last_of(PATH_SEPARATOR);
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_of(const std::string& path)
-{
-    size_t slash = path.find_last_of(PATH_SEPARATOR);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // True when both paths name the same directory entry ("a" and "./a"): the same last level
@@ -92,23 +64,6 @@ bool same_entry(const std::string& from, const std::string& to)
     struct stat a {}, b {};
     return stat(from_folder.empty() ? "." : from_folder.c_str(), &a) == 0
         && stat(to_folder.empty() ? "." : to_folder.c_str(), &b) == 0 && same_file(a, b);
-}
-
-bool equal_ignoring_ascii_case(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Link-road errors that mean "this file system has no hard links" rather than a refusal
@@ -148,9 +103,9 @@ int copy_contents(int in, int out)
         }
         size_t count = static_cast<size_t>(got);
         bool inject = false;
-        if (hooks.copy_failure_after >= 0
-            && copied + static_cast<int64_t>(count) > hooks.copy_failure_after) {
-            count = static_cast<size_t>(hooks.copy_failure_after - copied);
+        int64_t failure_after = move_hooks::copy_failure_after();
+        if (failure_after >= 0 && copied + static_cast<int64_t>(count) > failure_after) {
+            count = static_cast<size_t>(failure_after - copied);
             inject = true;
         }
         if (!write_all(out, buffer.data(), count)) {
@@ -277,27 +232,13 @@ MoveResult move_onto_placeholder(const std::string& from, const std::string& to,
     return classify(error);
 }
 
-void make_appearing_file()
-{
-    if (hooks.appearing_path.empty()) {
-        return;
-    }
-    int fd = open(hooks.appearing_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        write_all(fd, hooks.appearing_bytes.data(), hooks.appearing_bytes.size());
-        close(fd);
-    }
-    hooks.appearing_path.clear();
-    hooks.appearing_bytes.clear();
-}
-
 // Roads 1 to 4 for a target that is not the source's own name.
 MoveResult move_without_replacing(const std::string& from, const std::string& to,
                                   const struct stat& source)
 {
-    make_appearing_file();
+    move_hooks::make_appearing_file();
     int error = EINVAL;
-    if (!hooks.rename_flag_refused) {
+    if (!move_hooks::rename_flag_refused()) {
         if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
             return moved_by(testing::MoveRoad::NOREPLACE_RENAME);
         }
@@ -312,7 +253,7 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
     // Road 2 (a directory cannot be hard-linked: straight on to road 3).
     if (!S_ISDIR(source.st_mode)) {
         error = EPERM;
-        if (!hooks.no_hard_links) {
+        if (!move_hooks::no_hard_links()) {
             error = link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
         }
         if (error == 0) {
@@ -347,10 +288,10 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
         result = move_without_replacing(from, temporary, source);
     }
     if (result != MoveResult::MOVED) {
-        trace.road = testing::MoveRoad::NONE;
+        move_hooks::note_road(testing::MoveRoad::NONE);
         return result;
     }
-    trace.used_temporary_name = true;
+    move_hooks::note_temporary_name();
     struct stat target {};
     if (lstat(to.c_str(), &target) == 0) {
         result = MoveResult::EXISTS;
@@ -367,7 +308,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
         // nothing changed.
         result = MoveResult::OTHER;
     }
-    trace.road = testing::MoveRoad::NONE;
+    move_hooks::note_road(testing::MoveRoad::NONE);
     return result;
 }
 
@@ -375,7 +316,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
 
 MoveResult move_file(const std::string& from, const std::string& to)
 {
-    trace = MoveTrace{};
+    move_hooks::start_move();
     struct stat source {};
     if (from.empty() || to.empty()) {
         return MoveResult::OTHER;
@@ -398,21 +339,5 @@ MoveResult move_file(const std::string& from, const std::string& to)
     }
     return move_without_replacing(from, to, source);
 }
-
-namespace testing {
-
-MoveRoad last_move_road() { return trace.road; }
-bool last_move_used_temporary_name() { return trace.used_temporary_name; }
-void pretend_rename_flag_refused(bool on) { hooks.rename_flag_refused = on; }
-void pretend_no_hard_links(bool on) { hooks.no_hard_links = on; }
-void set_copy_failure_after(int64_t bytes) { hooks.copy_failure_after = bytes; }
-void create_before_next_move(const std::string& path, const std::string& bytes)
-{
-    hooks.appearing_path = path;
-    hooks.appearing_bytes = bytes;
-}
-void reset_move_hooks() { hooks = MoveHooks{}; }
-
-}  // namespace testing
 
 }  // namespace platform

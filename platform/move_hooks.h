@@ -1,0 +1,42 @@
+// The seams through which the tests of the move code watch and steer it (see
+// file_system_testing.h). Only test builds define ZARN_MOVE_TEST_HOOKS and link
+// move_test_hooks.cpp; in the shipped program every seam below is an empty inline
+// function that the compiler removes, so the program carries no trace of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system_testing.h"
+
+namespace platform::move_hooks {
+
+#ifdef ZARN_MOVE_TEST_HOOKS
+
+// Forgets what the last move did; called first by every move.
+void start_move();
+// Records the road that put the file at its new name (NONE undoes an earlier note).
+void note_road(testing::MoveRoad road);
+// Records that the move stepped aside to a temporary name.
+void note_temporary_name();
+// POSIX roads: pretend the no-replace rename flag, or hard links, are missing.
+bool rename_flag_refused();
+bool no_hard_links();
+// Bytes after which a copy to another file system fails; negative when off.
+int64_t copy_failure_after();
+// Makes the file that a test asked to appear right before the next road (once).
+void make_appearing_file();
+
+#else
+
+inline void start_move() {}
+inline void note_road(testing::MoveRoad) {}
+inline void note_temporary_name() {}
+inline bool rename_flag_refused() { return false; }
+inline bool no_hard_links() { return false; }
+inline int64_t copy_failure_after() { return -1; }
+inline void make_appearing_file() {}
+
+#endif
+
+}  // namespace platform::move_hooks
