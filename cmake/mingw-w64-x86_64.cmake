@@ -1,0 +1,27 @@
+# Cross-building for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads flavour,
+# whose libstdc++ has std::thread and friends).
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Programs built this way run under wine; CTest starts them through it.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(ZARN_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${ZARN_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZARN_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZARN_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZARN_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One self-contained exe: take the static zlib (libz.a, not the import library of
+# zlib1.dll) and link the compiler's own run-time libraries in.
+set(ZLIB_USE_STATIC_LIBS ON)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+find_program(ZARN_WINE NAMES wine wine64)
+if(ZARN_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZARN_WINE})
+endif()

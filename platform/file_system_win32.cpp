@@ -1,0 +1,154 @@
+// Windows implementation of the file-system layer: listings, entry descriptions, the
+// current directory, the program's own path and directory creation, over the ANSI ("A")
+// calls. The program's manifest sets the UTF-8 code page, so these calls take and give
+// UTF-8 names. Moves live in move_file_win32.cpp, the text work on paths in
+// path_pieces.cpp.
+#include "platform/file_system.h"
+
+#include <vector>
+#include <windows.h>
+
+#include "platform/path_pieces.h"
+
+namespace platform {
+
+std::string fallback_root_directory() { return "C:\\"; }
+
+std::string offload_directory() { return "h:\\temp\\"; }
+
+struct DirListing {
+    std::vector<DirEntry> entries;
+    size_t next = 0;
+};
+
+void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
+
+namespace {
+
+// The attributes of a listed or looked-up name as the walk needs them. A directory that
+// is a reparse point (a junction or a symbolic link) is reported hidden, so that a walk
+// never follows it (it may lead back up the tree), as the POSIX layer does with a linked
+// directory.
+void describe(DWORD attributes, DWORD size_low, DirEntry& entry)
+{
+    entry.is_directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.is_hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    entry.size_low = entry.is_directory ? 0 : size_low;
+    if (entry.is_directory && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        entry.is_hidden = true;
+    }
+}
+
+void add_found(const WIN32_FIND_DATAA& found, DirListing& listing)
+{
+    DirEntry entry;
+    entry.name = found.cFileName;
+    describe(found.dwFileAttributes, found.nFileSizeLow, entry);
+    listing.entries.push_back(std::move(entry));
+}
+
+}  // namespace
+
+// The listing is read whole when it is opened, in the order FindNextFileA gives, so that
+// a file renamed while a walk is under way (and so listed again under its new name) is
+// never met twice.
+DirListingHandle open_listing(const std::string& dir)
+{
+    std::string pattern = dir.empty() ? std::string("*") : join_path(dir, "*");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    DirListingHandle listing(new DirListing);
+    if (search == INVALID_HANDLE_VALUE) {
+        // The root of an empty drive lists nothing at all, not even "." and "..".
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? std::move(listing) : nullptr;
+    }
+    bool failed = false;
+    for (;;) {
+        add_found(found, *listing);
+        if (!FindNextFileA(search, &found)) {
+            failed = GetLastError() != ERROR_NO_MORE_FILES;
+            break;
+        }
+    }
+    FindClose(search);
+    if (failed) {
+        return nullptr;  // never half a listing
+    }
+    return listing;
+}
+
+ListStatus next_entry(DirListing& listing, DirEntry& entry)
+{
+    if (listing.next >= listing.entries.size()) {
+        return ListStatus::END;
+    }
+    entry = listing.entries[listing.next++];
+    return ListStatus::ENTRY;
+}
+
+bool stat_entry(const std::string& path, DirEntry& entry)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        return false;
+    }
+    describe(data.dwFileAttributes, data.nFileSizeLow, entry);
+    entry.name = last_level(path);
+    return true;
+}
+
+bool get_current_directory(std::string& dir)
+{
+    std::vector<char> buffer(MAX_PATH + 1);
+    for (;;) {
+        DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) {
+            return false;
+        }
+        if (length < buffer.size()) {
+            dir.assign(buffer.data(), length);
+            return true;
+        }
+        buffer.resize(length + 1);  // the answer was the size it needs
+    }
+}
+
+bool set_current_directory(const std::string& dir)
+{
+    return !dir.empty() && SetCurrentDirectoryA(dir.c_str()) != 0;
+}
+
+bool get_program_path(std::string& path)
+{
+    std::vector<char> buffer(MAX_PATH + 1);
+    for (;;) {
+        DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return false;
+        }
+        if (length < buffer.size()) {
+            path.assign(buffer.data(), length);
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);  // cut short: ask again
+    }
+}
+
+bool create_directory(const std::string& path)
+{
+    if (path.empty()) {
+        return false;
+    }
+    if (CreateDirectoryA(path.c_str(), nullptr)) {
+        return true;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        return false;
+    }
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool remove_file(const std::string& path) { return !path.empty() && DeleteFileA(path.c_str()) != 0; }
+
+}  // namespace platform

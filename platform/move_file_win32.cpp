@@ -1,0 +1,229 @@
+// Windows moves that never replace an existing file.
+//
+// MoveFileA without flags already refuses an existing target (the no-replace rename of
+// this platform) and fails across volumes; those moves are copied here, never with
+// MoveFileEx's copy flag, so that the source goes only once the copy is flushed.
+#include "platform/file_system.h"
+
+#include <vector>
+#include <windows.h>
+
+#include "platform/move_hooks.h"
+#include "platform/path_pieces.h"
+
+namespace platform {
+
+namespace {
+
+MoveResult classify(DWORD error)
+{
+    switch (error) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return MoveResult::EXISTS;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return MoveResult::DENIED;
+    default:
+        return MoveResult::OTHER;
+    }
+}
+
+MoveResult moved_by(testing::MoveRoad road)
+{
+    move_hooks::note_road(road);
+    return MoveResult::MOVED;
+}
+
+bool name_exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The absolute form of `path`, or "" when Windows cannot form one.
+std::string full_path_of(const std::string& path)
+{
+    std::vector<char> buffer(MAX_PATH + 1);
+    for (;;) {
+        DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0) {
+            return std::string();
+        }
+        if (length < buffer.size()) {
+            return std::string(buffer.data(), length);
+        }
+        buffer.resize(length + 1);
+    }
+}
+
+// True when both paths name the same directory entry ("a.rom" and ".\a.rom"), spelt the
+// same: a case-only change is a rename, not a move onto itself.
+bool same_entry(const std::string& from, const std::string& to)
+{
+    if (from == to) {
+        return true;
+    }
+    std::string full_from = full_path_of(from);
+    return !full_from.empty() && full_from == full_path_of(to);
+}
+
+bool write_all(HANDLE out, const char* data, DWORD count)
+{
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(out, data, count, &written, nullptr) || written == 0) {
+            return false;
+        }
+        data += written;
+        count -= written;
+    }
+    return true;
+}
+
+// Copies everything from `in` to `out`. Answers 0 or the error of the failure.
+DWORD copy_contents(HANDLE in, HANDLE out)
+{
+    std::vector<char> buffer(1 << 16);
+    int64_t copied = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            return GetLastError();
+        }
+        if (got == 0) {
+            return 0;
+        }
+        DWORD count = got;
+        bool inject = false;
+        int64_t failure_after = move_hooks::copy_failure_after();
+        if (failure_after >= 0 && copied + count > failure_after) {
+            count = static_cast<DWORD>(failure_after - copied);
+            inject = true;
+        }
+        if (!write_all(out, buffer.data(), count)) {
+            return GetLastError();
+        }
+        if (inject) {
+            return ERROR_WRITE_FAULT;
+        }
+        copied += count;
+    }
+}
+
+// Another volume. The new file is created exclusively (CREATE_NEW), so an existing one
+// is never touched; the source goes only once the copy is flushed to the device. On any
+// failure the partial copy is removed and the source stays.
+MoveResult copy_across_volumes(const std::string& from, const std::string& to, DWORD source_attributes)
+{
+    if ((source_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return name_exists(to) ? MoveResult::EXISTS : MoveResult::OTHER;
+    }
+    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        return classify(GetLastError());
+    }
+    HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        CloseHandle(in);
+        return classify(error);
+    }
+    DWORD error = copy_contents(in, out);
+    if (error == 0 && !FlushFileBuffers(out)) {
+        error = GetLastError();
+    }
+    if (error == 0) {
+        // Keep the times a rename would have kept; a volume that cannot store them still
+        // has the contents.
+        FILETIME created, accessed, written;
+        if (GetFileTime(in, &created, &accessed, &written)) {
+            SetFileTime(out, &created, &accessed, &written);
+        }
+    }
+    CloseHandle(in);
+    if (!CloseHandle(out) && error == 0) {
+        error = GetLastError();
+    }
+    if (error != 0) {
+        DeleteFileA(to.c_str());
+        return classify(error);
+    }
+    if (!DeleteFileA(from.c_str())) {
+        // Both copies exist now (a read-only or open source): keep the original only.
+        error = GetLastError();
+        DeleteFileA(to.c_str());
+        return classify(error);
+    }
+    // The attributes last: a read-only copy could not have been removed above.
+    SetFileAttributesA(to.c_str(), source_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
+                                                        | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    return moved_by(testing::MoveRoad::CROSS_DEVICE_COPY);
+}
+
+// MoveFileA, or the copy when the target lies on another volume.
+MoveResult move_without_replacing(const std::string& from, const std::string& to, DWORD source_attributes)
+{
+    move_hooks::make_appearing_file();
+    if (MoveFileA(from.c_str(), to.c_str())) {
+        return moved_by(testing::MoveRoad::NOREPLACE_RENAME);
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_SAME_DEVICE) {
+        return copy_across_volumes(from, to, source_attributes);
+    }
+    return classify(error);
+}
+
+// A case-only change that the file system refused as "exists": step aside to a fresh
+// name first. Once `from` is gone, a `to` that is still there is a different file, which
+// stays untouched.
+MoveResult move_through_temporary_name(const std::string& from, const std::string& to, DWORD source_attributes)
+{
+    std::string folder = folder_of(from);
+    std::string temporary;
+    MoveResult result = MoveResult::EXISTS;
+    for (int attempt = 0; attempt < 100 && result == MoveResult::EXISTS; ++attempt) {
+        temporary = folder + ".zarn-move-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+        result = move_without_replacing(from, temporary, source_attributes);
+    }
+    if (result != MoveResult::MOVED) {
+        move_hooks::note_road(testing::MoveRoad::NONE);
+        return result;
+    }
+    move_hooks::note_temporary_name();
+    result = name_exists(to) ? MoveResult::EXISTS : move_without_replacing(temporary, to, source_attributes);
+    if (result == MoveResult::MOVED) {
+        return result;
+    }
+    if (move_without_replacing(temporary, from, source_attributes) != MoveResult::MOVED) {
+        // The file survives under the temporary name; the caller must not be told that
+        // nothing changed.
+        result = MoveResult::OTHER;
+    }
+    move_hooks::note_road(testing::MoveRoad::NONE);
+    return result;
+}
+
+}  // namespace
+
+MoveResult move_file(const std::string& from, const std::string& to)
+{
+    move_hooks::start_move();
+    if (from.empty() || to.empty()) {
+        return MoveResult::OTHER;
+    }
+    DWORD source_attributes = GetFileAttributesA(from.c_str());
+    if (source_attributes == INVALID_FILE_ATTRIBUTES) {
+        return classify(GetLastError());
+    }
+    if (same_entry(from, to)) {
+        return moved_by(testing::MoveRoad::SAME_PATH);
+    }
+    MoveResult result = move_without_replacing(from, to, source_attributes);
+    if (result == MoveResult::EXISTS && equal_ignoring_ascii_case(from, to)) {
+        return move_through_temporary_name(from, to, source_attributes);
+    }
+    return result;
+}
+
+}  // namespace platform
