@@ -10,6 +10,11 @@ set(CMAKE_C_COMPILER ${ZARN_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZARN_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZARN_MINGW_TRIPLET}-windres)
 
+# The C library's own printf family, which follows the C standard (%zu, %lld), not the
+# older one of msvcrt.dll.
+set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${ZARN_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -86,12 +86,34 @@ bool FileStream::open(const std::string& path, const char* mode)
     return true;
 }
 
+// Through fsetpos, whose position on Windows is the 64-bit byte offset. The C library's
+// 64-bit seeks leave the end indicator set (only its 32-bit fseek clears it), so a seek
+// that worked clears the stream's indicators itself; nothing here reads the error one.
 bool FileStream::seek(int64_t offset, int whence)
 {
-    return file_ != nullptr && _fseeki64(file_, offset, whence) == 0;
+    if (file_ == nullptr) {
+        return false;
+    }
+    int64_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = tell();
+    } else if (whence == SEEK_END) {
+        base = std::fflush(file_) == 0 ? _filelengthi64(_fileno(file_)) : -1;
+    } else if (whence != SEEK_SET) {
+        return false;
+    }
+    if (base < 0 || base + offset < 0) {
+        return false;
+    }
+    fpos_t position = base + offset;
+    if (std::fsetpos(file_, &position) != 0) {
+        return false;
+    }
+    std::clearerr(file_);
+    return true;
 }
 
-int64_t FileStream::tell() { return file_ == nullptr ? -1 : _ftelli64(file_); }
+int64_t FileStream::tell() { return file_ == nullptr ? -1 : ftello64(file_); }
 
 bool FileStream::sync()
 {

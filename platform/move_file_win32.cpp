@@ -164,19 +164,21 @@ MoveResult copy_across_volumes(const std::string& from, const std::string& to, D
 MoveResult move_without_replacing(const std::string& from, const std::string& to, DWORD source_attributes)
 {
     move_hooks::make_appearing_file();
-    if (MoveFileA(from.c_str(), to.c_str())) {
-        return moved_by(testing::MoveRoad::NOREPLACE_RENAME);
+    DWORD error = ERROR_NOT_SAME_DEVICE;
+    if (!move_hooks::other_volume()) {
+        if (MoveFileA(from.c_str(), to.c_str())) {
+            return moved_by(testing::MoveRoad::NOREPLACE_RENAME);
+        }
+        error = GetLastError();
     }
-    DWORD error = GetLastError();
     if (error == ERROR_NOT_SAME_DEVICE) {
         return copy_across_volumes(from, to, source_attributes);
     }
     return classify(error);
 }
 
-// A case-only change that the file system refused as "exists": step aside to a fresh
-// name first. Once `from` is gone, a `to` that is still there is a different file, which
-// stays untouched.
+// A case-only change: step aside to a fresh name first. Once `from` is gone, a `to` that
+// is still there is a different file (a case-sensitive folder), which stays untouched.
 MoveResult move_through_temporary_name(const std::string& from, const std::string& to, DWORD source_attributes)
 {
     std::string folder = folder_of(from);
@@ -219,11 +221,12 @@ MoveResult move_file(const std::string& from, const std::string& to)
     if (same_entry(from, to)) {
         return moved_by(testing::MoveRoad::SAME_PATH);
     }
-    MoveResult result = move_without_replacing(from, to, source_attributes);
-    if (result == MoveResult::EXISTS && equal_ignoring_ascii_case(from, to)) {
+    // A case-only change names the same file on a case-folding volume, where MoveFileA may
+    // answer success without changing the spelling (wine does): the file goes aside first.
+    if (equal_ignoring_ascii_case(from, to)) {
         return move_through_temporary_name(from, to, source_attributes);
     }
-    return result;
+    return move_without_replacing(from, to, source_attributes);
 }
 
 }  // namespace platform

@@ -22,6 +22,8 @@ void note_temporary_name();
 // POSIX roads: pretend the no-replace rename flag, or hard links, are missing.
 bool rename_flag_refused();
 bool no_hard_links();
+// Windows road: pretend MoveFileA answered that the volumes differ.
+bool other_volume();
 // Bytes after which a copy to another file system fails; negative when off.
 int64_t copy_failure_after();
 // Makes the file that a test asked to appear right before the next road (once).
@@ -34,6 +36,7 @@ inline void note_road(testing::MoveRoad) {}
 inline void note_temporary_name() {}
 inline bool rename_flag_refused() { return false; }
 inline bool no_hard_links() { return false; }
+inline bool other_volume() { return false; }
 inline int64_t copy_failure_after() { return -1; }
 inline void make_appearing_file() {}
 

@@ -11,6 +11,7 @@ namespace {
 struct MoveHooks {
     bool rename_flag_refused = false;
     bool no_hard_links = false;
+    bool other_volume = false;
     int64_t copy_failure_after = -1;
     std::string appearing_path;  // made once, just before the next road is taken
     std::string appearing_bytes;
@@ -33,6 +34,7 @@ void note_road(testing::MoveRoad road) { trace.road = road; }
 void note_temporary_name() { trace.used_temporary_name = true; }
 bool rename_flag_refused() { return hooks.rename_flag_refused; }
 bool no_hard_links() { return hooks.no_hard_links; }
+bool other_volume() { return hooks.other_volume; }
 int64_t copy_failure_after() { return hooks.copy_failure_after; }
 
 void make_appearing_file()
@@ -59,6 +61,7 @@ MoveRoad last_move_road() { return trace.road; }
 bool last_move_used_temporary_name() { return trace.used_temporary_name; }
 void pretend_rename_flag_refused(bool on) { hooks.rename_flag_refused = on; }
 void pretend_no_hard_links(bool on) { hooks.no_hard_links = on; }
+void pretend_other_volume(bool on) { hooks.other_volume = on; }
 void set_copy_failure_after(int64_t bytes) { hooks.copy_failure_after = bytes; }
 void create_before_next_move(const std::string& path, const std::string& bytes)
 {

@@ -80,7 +80,7 @@ TEST(RarReader, RecognisesBothMarkersOnly)
 
     EXPECT_EQ(listed_names(dir.write("plain.rar", archive)), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(listed_names(dir.write("other.rar", other)), std::vector<std::string>{"a.txt"});
-    EXPECT_EQ(extract_text(dir.path / "other.rar", "a.txt"), "alpha");
+    EXPECT_EQ(extract_text((dir.path / "other.rar").string(), "a.txt"), "alpha");
     for (auto [name, bytes] : {std::pair{"newer.rar", newer}, std::pair{"cut.rar", cut_main},
                                std::pair{"short.rar", short_main}, std::pair{"huge.rar", huge_main},
                                std::pair{"tiny.rar", Bytes(archive.begin(), archive.begin() + 6)}}) {
@@ -88,9 +88,9 @@ TEST(RarReader, RecognisesBothMarkersOnly)
         EXPECT_TRUE(listed_names(path).empty()) << name;
         extract_text(path, "a.txt", RarExtractStatus::NOT_AN_ARCHIVE);
     }
-    extract_text(dir.path / "missing.rar", "a.txt", RarExtractStatus::CANNOT_OPEN);
+    extract_text((dir.path / "missing.rar").string(), "a.txt", RarExtractStatus::CANNOT_OPEN);
     std::vector<rar::RarEntry> list(3);
-    EXPECT_EQ(rar::list_rar_archive(list, dir.path / "missing.rar"), 0u);
+    EXPECT_EQ(rar::list_rar_archive(list, (dir.path / "missing.rar").string()), 0u);
     EXPECT_TRUE(list.empty());
 }
 

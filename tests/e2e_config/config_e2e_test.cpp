@@ -71,7 +71,7 @@ std::string name_length_report()
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
         size_t length = std::strlen(known_rom_name(i));
         if (length > 60) {
-            report += format_text("[%03zu] %s\n", length, known_rom_name(i));
+            report += format_text("[%03d] %s\n", static_cast<int>(length), known_rom_name(i));
             listed = true;
         }
     }

@@ -1,9 +1,38 @@
 #include "e2e_faults/other_device.h"
 
 #include <cstdlib>
+
+#ifdef _WIN32
+#include "support/unique_dir.h"
+#else
 #include <sys/stat.h>
+#endif
 
 namespace fault_test {
+
+#ifdef _WIN32
+
+// Windows: a drive of its own, named by ZARN_OTHER_VOLUME (scripts/test-windows maps one
+// in wine's prefix to a folder on another file system).
+OtherDeviceFolder::OtherDeviceFolder(const std::filesystem::path& beside)
+{
+    const char* root = std::getenv("ZARN_OTHER_VOLUME");
+    if (root == nullptr || *root == '\0') {
+        unusable_ = "needs ZARN_OTHER_VOLUME, a drive on another file system";
+        return;
+    }
+    if (std::filesystem::path(root).root_name() == beside.root_name()) {
+        unusable_ = std::string(root) + " is the drive of " + beside.string();
+        return;
+    }
+    try {
+        path_ = testing_support::make_unique_dir(root, "zarn-other-device");
+    } catch (const std::exception&) {
+        unusable_ = std::string(root) + " cannot take a folder";
+    }
+}
+
+#else
 
 OtherDeviceFolder::OtherDeviceFolder(const std::filesystem::path& beside)
 {
@@ -18,6 +47,8 @@ OtherDeviceFolder::OtherDeviceFolder(const std::filesystem::path& beside)
         unusable_ = "/dev/shm is on the same file system as " + beside.string();
     }
 }
+
+#endif
 
 OtherDeviceFolder::~OtherDeviceFolder()
 {

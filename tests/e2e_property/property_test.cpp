@@ -20,6 +20,7 @@
 
 #include "app/run_settings.h"
 #include "e2e_property/property_plan.h"
+#include "platform/file_system.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
 
@@ -39,16 +40,26 @@ int from_environment(const char* name, int fallback)
     return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-// Names in "/" that a fall-back output would have made.
+// Names in the fall-back root that a fall-back output would have made.
 std::set<std::string> root_outputs()
 {
     std::set<std::string> names;
-    for (const auto& name : names_in("/")) {
+    for (const auto& name : names_in(platform::fallback_root_directory())) {
         if (name.rfind("MSX1", 0) == 0 || name.rfind("Zarn", 0) == 0) {
             names.insert(name);
         }
     }
     return names;
+}
+
+// Sets (or, with an empty value, removes) an environment variable.
+void set_variable(const char* name, const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());  // an empty value removes it
+#else
+    value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+#endif
 }
 
 // A sandbox whose temporary root lies in a folder of its own, so that anything written
@@ -58,10 +69,15 @@ struct Place {
     std::unique_ptr<Sandbox> box;
     Place()
     {
-        std::string old = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", parent.path().c_str(), 1);
+#ifdef _WIN32
+        const char* variable = "TMP";  // the first place GetTempPath looks
+#else
+        const char* variable = "TMPDIR";
+#endif
+        std::string old = std::getenv(variable) ? std::getenv(variable) : "";
+        set_variable(variable, parent.path().string());
         box = std::make_unique<Sandbox>();
-        old.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", old.c_str(), 1);
+        set_variable(variable, old);
     }
     fs::path outside() const { return box->root() / "outside"; }
 };

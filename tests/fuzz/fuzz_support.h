@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/unique_dir.h"
+
 namespace fuzz_support {
 
 // The next piece of `text` from `pos` as FileStream::read_line(piece, limit) reads it: up
@@ -30,13 +32,15 @@ inline bool next_line_piece(const std::string& text, size_t& pos, std::string& p
 }
 
 // A fresh temporary folder for this process (named after `name`), removed at exit. The
-// answer ends with '/'.
+// answer ends with the platform's separator.
 inline std::string make_work_dir(const char* name)
 {
     // Never destroyed: the exit handler still needs the names.
     static std::vector<std::string>& made = *new std::vector<std::string>;
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "_XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    std::string pattern;
+    try {
+        pattern = testing_support::make_unique_dir(std::filesystem::temp_directory_path(), name).string();
+    } catch (const std::exception&) {
         std::abort();
     }
     if (made.empty()) {
@@ -48,7 +52,7 @@ inline std::string make_work_dir(const char* name)
         });
     }
     made.push_back(pattern);
-    return pattern + "/";
+    return pattern + std::string(1, std::filesystem::path::preferred_separator);
 }
 
 }  // namespace fuzz_support

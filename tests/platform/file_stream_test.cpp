@@ -2,6 +2,7 @@
 // failures a writer must not miss.
 #include "folder_fixture.h"
 #include "platform/file_stream.h"
+#include "support/platform_forms.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -100,7 +101,7 @@ TEST(FileStream, WritesReadsSeeksAndTells)
     ASSERT_TRUE(more.open(path, "a"));
     EXPECT_TRUE(more.write_text("tail\n"));
     EXPECT_TRUE(more.close());
-    EXPECT_EQ(platform_test::read_file(path), "0123456789crc=001a2b3c\ntail\n");
+    EXPECT_EQ(platform_test::read_file(path), "0123456789crc=001a2b3c\n" + testing_support::native_text("tail\n"));
 }
 
 TEST(FileStream, ClosedOrUnopenedStreamsRefuseEverything)
@@ -127,6 +128,7 @@ TEST(FileStream, ClosedOrUnopenedStreamsRefuseEverything)
 // Buffered data that cannot reach the disk must show up at the latest when closing.
 TEST(FileStream, WriteFailureShowsAtClose)
 {
+    ZARN_POSIX_ONLY("/dev/full, a device that refuses every write");
     FileStream full;
     ASSERT_TRUE(full.open("/dev/full", "wb"));
     EXPECT_TRUE(full.write_text("buffered, not yet written"));

@@ -1,14 +1,57 @@
 #include "folder_fixture.h"
 
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/unique_dir.h"
+
+#ifndef _WIN32
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace platform_test {
+
+#ifdef _WIN32
+
+// Windows has no permission bits to give back, no links to keep apart and one way to
+// list: the standard library does all of it.
+
+std::string default_scratch_base() { return std::filesystem::temp_directory_path().string(); }
+
+ScratchFolder::ScratchFolder(const std::string& base)
+{
+    path = testing_support::make_unique_dir(base, "zarn-platform").string();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+bool name_exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+std::set<std::string> names_in(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+#else
+
+std::string default_scratch_base() { return "/tmp"; }
 
 ScratchFolder::ScratchFolder(const std::string& base)
 {
@@ -35,26 +78,6 @@ ScratchFolder::~ScratchFolder()
     fs::remove_all(path, ignored);
 }
 
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "<missing>";
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 bool name_exists(const std::string& path)
 {
     struct stat info {};
@@ -78,6 +101,34 @@ std::set<std::string> names_in(const std::string& folder)
     return names;
 }
 
+bool same_device(const std::string& a, const std::string& b)
+{
+    struct stat x {}, y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev;
+}
+
+#endif
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 std::string pattern_bytes(size_t size, unsigned seed)
 {
     std::string bytes(size, '\0');
@@ -87,12 +138,6 @@ std::string pattern_bytes(size_t size, unsigned seed)
         byte = static_cast<char>(state >> 16);
     }
     return bytes;
-}
-
-bool same_device(const std::string& a, const std::string& b)
-{
-    struct stat x {}, y {};
-    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev;
 }
 
 }  // namespace platform_test

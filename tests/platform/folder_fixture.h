@@ -4,18 +4,24 @@
 #include <set>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace platform_test {
 
-// A fresh folder under `base` (created 0755 so that an unprivileged child can reach it),
-// removed with everything in it when the object goes, after giving back any access a
-// test took away.
+// Where scratch folders go unless a test names a place: /tmp on POSIX, the temporary
+// folder on Windows.
+std::string default_scratch_base();
+
+// A fresh folder under `base` (on POSIX created 0755 so that an unprivileged child can
+// reach it), removed with everything in it when the object goes, after giving back any
+// access a test took away.
 struct ScratchFolder {
     std::string path;  // absolute, no trailing separator
-    explicit ScratchFolder(const std::string& base = "/tmp");
+    explicit ScratchFolder(const std::string& base = default_scratch_base());
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string at(const std::string& name) const { return path + "/" + name; }
+    std::string at(const std::string& name) const { return path + platform::PATH_SEPARATOR + name; }
 };
 
 void write_file(const std::string& path, const std::string& bytes);
@@ -27,7 +33,7 @@ bool name_exists(const std::string& path);
 std::set<std::string> names_in(const std::string& folder);
 // Bytes that show a misplaced or truncated copy: `size` bytes of a pattern seeded by `seed`.
 std::string pattern_bytes(size_t size, unsigned seed);
-// True when both paths lie on the same device.
+// True when both paths lie on the same device (POSIX only).
 bool same_device(const std::string& a, const std::string& b);
 
 }  // namespace platform_test

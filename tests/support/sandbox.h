@@ -37,7 +37,11 @@ public:
     const std::filesystem::path& root() const { return temp_.path(); }
     std::filesystem::path program_dir() const { return root() / "program"; }
     std::filesystem::path collection() const { return root() / "collection"; }
-    std::filesystem::path program_path() const { return program_dir() / "ZarnMSX1"; }
+    // The copy keeps the built program's file name ("ZarnMSX1", "ZarnMSX1.exe").
+    std::filesystem::path program_path() const
+    {
+        return program_dir() / std::filesystem::path(ZARN_PROGRAM_PATH).filename();
+    }
 
     // Files in the collection (relative paths; parent folders are made).
     void write(const std::string& relative, const std::string& bytes) const;
@@ -51,12 +55,16 @@ public:
     bool program_file_exists(const std::string& name) const;
 
     // Runs the program in `working_dir` (the collection when empty) with `args`, feeding
-    // `input` on standard input. The run is stopped after `timeout_seconds`.
+    // `input` on standard input. The run is stopped after `timeout_seconds`. On Windows
+    // the program's text streams end their lines with CR LF; `out` and `err` hold them
+    // as a text reader there sees them, with LF line ends, so that one expectation serves
+    // every platform.
     ProgramResult run(const std::vector<std::string>& args, const std::string& input = "",
                       const std::filesystem::path& working_dir = {}, int timeout_seconds = 60) const;
     // As run, but as an unprivileged user: when the tests run as root, the sandbox is
     // handed to the user "nobody" (65534) and the program runs as that user, so that
-    // file permissions and the root directory's protection apply to it.
+    // file permissions and the root directory's protection apply to it. POSIX only:
+    // tests of permission bits skip elsewhere (see ZARN_SKIP_UNLESS_POSIX).
     ProgramResult run_unprivileged(const std::vector<std::string>& args) const;
     // As run, with standard input closed.
     ProgramResult run_stdin_closed(const std::vector<std::string>& args) const;

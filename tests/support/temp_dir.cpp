@@ -4,17 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
+
+#include "support/unique_dir.h"
 
 namespace testing_support {
 
 TempDir::TempDir(const std::string& prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary directory");
-    }
-    path_ = pattern;
+    path_ = make_unique_dir(std::filesystem::temp_directory_path(), prefix);
 }
 
 TempDir::~TempDir()

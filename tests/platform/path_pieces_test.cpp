@@ -1,0 +1,77 @@
+// The text work on paths that every platform's layer shares. Paths are written with '/'
+// and shown to the code with the platform's separator.
+#include "platform/path_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include "support/platform_forms.h"
+
+namespace {
+
+using testing_support::native_path;
+
+struct PieceCase {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* last_level;
+};
+
+const PieceCase PIECE_CASES[] = {
+    {"a.rom", "", "a.rom", "a.rom"},
+    {"sub/a.rom", "sub/", "a.rom", "a.rom"},
+    {"./sub/a.rom", "./sub/", "a.rom", "a.rom"},
+    {"games/", "games/", "", "games"},
+    {"games//", "games//", "", "games"},
+    {"/", "/", "", "/"},
+    {"//", "//", "", "/"},
+    {"", "", "", ""},
+};
+
+TEST(PathPieces, FolderNameAndLastLevel)
+{
+    for (const PieceCase& c : PIECE_CASES) {
+        SCOPED_TRACE(c.path);
+        std::string path = native_path(c.path);
+        EXPECT_EQ(platform::folder_of(path), native_path(c.folder));
+        EXPECT_EQ(platform::name_of(path), native_path(c.name));
+        EXPECT_EQ(platform::last_level(path), native_path(c.last_level));
+    }
+}
+
+TEST(PathPieces, JoinPutsOneSeparatorBetween)
+{
+    EXPECT_EQ(platform::join_path(".", "sub"), native_path("./sub"));
+    EXPECT_EQ(platform::join_path("MSX1Ren", "a.rom"), native_path("MSX1Ren/a.rom"));
+}
+
+TEST(PathPieces, CaseFoldingTouchesAsciiLettersOnly)
+{
+    EXPECT_TRUE(platform::equal_ignoring_ascii_case("Game.ROM", "gAME.rom"));
+    EXPECT_FALSE(platform::equal_ignoring_ascii_case("game.rom", "game.ro"));
+    EXPECT_FALSE(platform::equal_ignoring_ascii_case("\xc3\xa9.rom", "\xc3\x89.rom")) << "no folding beyond ASCII";
+    EXPECT_FALSE(platform::equal_ignoring_ascii_case("[", "{")) << "only letters fold";
+}
+
+TEST(PathPieces, LongPathsAreCutAtSeparatorsIntoPiecesThatFit)
+{
+    std::string path = native_path("/aaaa/bbbb/cccc/dddd");
+    auto pieces = platform::pieces_within(path, 12);
+    ASSERT_FALSE(pieces.empty());
+    std::string joined;
+    for (const auto& piece : pieces) {
+        EXPECT_LE(piece.size(), 11u) << piece;
+        if (&piece != &pieces.front()) {
+            EXPECT_NE(piece[0], platform::PATH_SEPARATOR) << "later pieces are relative";
+            if (joined.back() != platform::PATH_SEPARATOR) {
+                joined += platform::PATH_SEPARATOR;
+            }
+        }
+        joined += piece;
+    }
+    EXPECT_EQ(joined, path);
+    EXPECT_EQ(platform::pieces_within(native_path("/aa//bb"), 100), std::vector<std::string>{native_path("/aa//bb")});
+    EXPECT_TRUE(platform::pieces_within(native_path("/a/bbbbbbbbbbbbbbbb"), 12).empty()) << "one level too long";
+}
+
+}  // namespace
