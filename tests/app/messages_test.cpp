@@ -26,7 +26,7 @@ TEST(Messages, LogmsgsCopiesEveryMessageAndQuietKeepsTheConsoleEmpty)
     std::string console = ::testing::internal::GetCapturedStdout();
     close_messages_log(rs);
     EXPECT_EQ(console, "");
-    EXPECT_EQ(read_file(dir.path() / "MSX1Msgs.txt"), "first 1\nsecond line\n");
+    EXPECT_EQ(testing_support::read_text_file(dir.path() / "MSX1Msgs.txt"), "first 1\nsecond line\n");
 }
 
 TEST(Messages, WithoutLogmsgsNoLogIsMade)
@@ -52,7 +52,7 @@ TEST(Messages, ALongMessageIsNeitherCutNorLost)
     std::string console = ::testing::internal::GetCapturedStdout();
     close_messages_log(rs);
     EXPECT_EQ(console, "[" + long_text + "]\n");
-    EXPECT_EQ(read_file(dir.path() / "MSX1Msgs.txt"), "[" + long_text + "]\n");
+    EXPECT_EQ(testing_support::read_text_file(dir.path() / "MSX1Msgs.txt"), "[" + long_text + "]\n");
 }
 
 TEST(Messages, TheLogIsTriedAgainWhileItCannotBeOpened)
@@ -71,7 +71,7 @@ TEST(Messages, TheLogIsTriedAgainWhileItCannotBeOpened)
     emit_message(rs, "kept\n");
     close_messages_log(rs);
     set_fallback_root_for_testing("");
-    EXPECT_EQ(read_file(later / "MSX1Msgs.txt"), "kept\n");
+    EXPECT_EQ(testing_support::read_text_file(later / "MSX1Msgs.txt"), "kept\n");
 }
 
 TEST(Messages, TheFallbackNoticeReachesTheLogItOpened)
@@ -88,7 +88,7 @@ TEST(Messages, TheFallbackNoticeReachesTheLogItOpened)
     set_fallback_root_for_testing("");
     std::string notice = "Using default log: " + (dir.path() / "MSX1Msgs.txt").string() + "\n";
     EXPECT_EQ(console, notice + "hello\n");
-    EXPECT_EQ(read_file(dir.path() / "MSX1Msgs.txt"), notice + "hello\n");
+    EXPECT_EQ(testing_support::read_text_file(dir.path() / "MSX1Msgs.txt"), notice + "hello\n");
 }
 
 TEST(Messages, FormatTextHasNoLengthLimit)

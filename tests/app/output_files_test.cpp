@@ -5,6 +5,7 @@
 
 #include "app/output_files.h"
 #include "app/run_settings.h"
+#include "support/platform_forms.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,9 +27,10 @@ class Placement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(Placement, FormsThePathByTheRule)
 {
     RunSettings rs;
-    rs.start_dir = GetParam().start_dir;
-    rs.program_dir = GetParam().program_dir;
-    EXPECT_EQ(output_file_path(rs, GetParam().name), GetParam().path);
+    // Written with '/', taken with the platform's separator.
+    rs.start_dir = testing_support::native_path(GetParam().start_dir);
+    rs.program_dir = testing_support::native_path(GetParam().program_dir);
+    EXPECT_EQ(output_file_path(rs, GetParam().name), testing_support::native_path(GetParam().path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,10 +105,11 @@ namespace {
 
 TEST(ProgramDir, IsThePathCutAtItsLastSeparator)
 {
-    EXPECT_EQ(program_dir_of("/opt/zarn/ZarnMSX1"), "/opt/zarn/");
-    EXPECT_EQ(program_dir_of("/ZarnMSX1"), "/");
-    EXPECT_EQ(program_dir_of("ZarnMSX1"), "ZarnMSX1/");
-    EXPECT_EQ(program_dir_of(""), "/");
+    using testing_support::native_path;
+    EXPECT_EQ(program_dir_of(native_path("/opt/zarn/ZarnMSX1")), native_path("/opt/zarn/"));
+    EXPECT_EQ(program_dir_of(native_path("/ZarnMSX1")), native_path("/"));
+    EXPECT_EQ(program_dir_of(native_path("ZarnMSX1")), native_path("ZarnMSX1/"));
+    EXPECT_EQ(program_dir_of(native_path("")), native_path("/"));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(ReportUnbalanced, QuietKeepsTheGroupsOutOfTheLogButNotTheReport)
     report_unbalanced_name(rs, "Game (J", '(', ')', "unmatched () %s\n");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     close_messages_log(rs);
-    EXPECT_EQ(testing_support::read_file(start.path() / "MSX1Msgs.txt"), "unmatched () Game (J\n");
+    EXPECT_EQ(testing_support::read_text_file(start.path() / "MSX1Msgs.txt"), "unmatched () Game (J\n");
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST(ConfigFile, MessagesReachTheLogUnderQuiet)
     load_text(loaded, "[MSX1]\njunk\n");
     close_messages_log(loaded.rs);
     EXPECT_EQ(loaded.messages, "");
-    EXPECT_EQ(testing_support::read_file(start.path() / "MSX1Msgs.txt"), "Cannot interpret \"junk\n\"\n");
+    EXPECT_EQ(testing_support::read_text_file(start.path() / "MSX1Msgs.txt"), "Cannot interpret \"junk\n\"\n");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "e2e/expected_texts.h"
+#include "support/platform_forms.h"
 #include "support/sandbox.h"
 
 namespace {
 
+using testing_support::native_path;
 using testing_support::Sandbox;
 
 TEST(RunBasics, AListRunShowsTheBannerStatisticsAndScanningLine)
@@ -15,7 +17,7 @@ TEST(RunBasics, AListRunShowsTheBannerStatisticsAndScanningLine)
     auto result = box.run({"list"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err, expected::BANNER);
-    EXPECT_NE(result.out.find(expected::stats_line() + "Scanning ./*.rom.mx1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(expected::stats_line() + native_path("Scanning ./*.rom.mx1\n")), std::string::npos) << result.out;
 }
 
 TEST(RunBasics, LogmsgsWithQuietWritesTheLogInTheStartDirectoryOnly)
@@ -25,18 +27,18 @@ TEST(RunBasics, LogmsgsWithQuietWritesTheLogInTheStartDirectoryOnly)
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "");
     ASSERT_TRUE(box.exists("MSX1Msgs.txt"));
-    std::string log = box.read("MSX1Msgs.txt");
+    std::string log = box.read_text("MSX1Msgs.txt");
     EXPECT_NE(log.find(expected::stats_line()), std::string::npos);
-    EXPECT_NE(log.find("Scanning ./*.rom.mx1\n"), std::string::npos);
+    EXPECT_NE(log.find(native_path("Scanning ./*.rom.mx1\n")), std::string::npos);
 }
 
 TEST(RunBasics, TheMessagesLogGrowsAcrossRuns)
 {
     Sandbox box;
     box.run({"logmsgs", "quiet", "list"});
-    std::string first = box.read("MSX1Msgs.txt");
+    std::string first = box.read_text("MSX1Msgs.txt");
     box.run({"logmsgs", "quiet", "list"});
-    EXPECT_EQ(box.read("MSX1Msgs.txt"), first + first);
+    EXPECT_EQ(box.read_text("MSX1Msgs.txt"), first + first);
 }
 
 TEST(RunBasics, TheRunStartsAndEndsInTheCollection)

@@ -46,7 +46,7 @@ TEST(GzMembers, ListUsesTheTrailerCrcWhenKnown)
     }
     box.write("t.gz", gz);
     box.run({"list"});
-    EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(9)), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(9)), std::string::npos);
 }
 
 TEST(GzMembers, TheTrailerSizeBoundAndTheMagic)
@@ -63,7 +63,7 @@ TEST(GzMembers, TheTrailerSizeBoundAndTheMagic)
     auto result = box.run({"scan"});
     EXPECT_EQ(result.out.find("over.gz"), std::string::npos) << "passed over in silence";
     EXPECT_NE(result.out.find("fake.gz is not a GZ file\n"), std::string::npos);
-    EXPECT_NE(box.read("MSX1Scan.txt").find(" max\""), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Scan.txt").find(" max\""), std::string::npos);
 }
 
 TEST(GzMembers, ADamagedStreamIsReported)

@@ -62,9 +62,9 @@ TEST(RarMembers, ListAndScanSeeEveryMemberRenameSkipsSeveral)
     EXPECT_NE(renamed.out.find("Multiple ROMS found in two.rar ... skipping\n"), std::string::npos);
     EXPECT_TRUE(box.exists("two.rar"));
     box.run({"list"});
-    EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(1)), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(1)), std::string::npos);
     box.run({"scan"});
-    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(known_crc_at(1), "two") + scan_line(crc32_of(unknown), "two"));
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(1), "two") + scan_line(crc32_of(unknown), "two"));
 }
 
 TEST(RarMembers, EmptyEntriesAreNotImagesInEitherPhase)
@@ -85,7 +85,7 @@ TEST(RarMembers, NoImageMemberIsToldUnlessQuiet)
     auto loud = box.run({"rename"});
     EXPECT_NE(loud.out.find("NO MSX1 ROMS found in n.rar\n"), std::string::npos);
     auto quiet = box.run({"rename", "quiet", "logmsgs"});
-    EXPECT_EQ(box.read("MSX1Msgs.txt").find("NO MSX1"), std::string::npos);
+    EXPECT_EQ(box.read_text("MSX1Msgs.txt").find("NO MSX1"), std::string::npos);
 }
 
 TEST(RarMembers, NewerAndOlderCompressionAreRefusedByName)
@@ -117,9 +117,9 @@ TEST(RarMembers, AShortMemberIsLoggedAndStillIdentified)
     entry.crc = 0x22222222;
     box.write("s.rar", rar_of({entry}));
     auto result = box.run({"scan"});
-    EXPECT_EQ(box.read("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
+    EXPECT_EQ(box.read_text("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
     EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
-    EXPECT_NE(box.read("MSX1Scan.txt").find(" s\""), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Scan.txt").find(" s\""), std::string::npos);
 }
 
 TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)

@@ -93,11 +93,11 @@ TEST(ZipMembers, ListAndScanSeeEveryImageUnderTheArchiveName)
     box.write("pack.zip", zip_of({member("a.rom", make_known_image(1)), member("b.rom", make_known_image(2)),
                                   member("c.rom", unknown)}));
     box.run({"list"});
-    std::string have = box.read("MSX1Have.txt");
+    std::string have = box.read_text("MSX1Have.txt");
     EXPECT_NE(have.find(known_name_at(1) + "\n"), std::string::npos);
     EXPECT_NE(have.find(known_name_at(2) + "\n"), std::string::npos);
     box.run({"scan"});
-    EXPECT_EQ(box.read("MSX1Scan.txt"),
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"),
               scan_line(known_crc_at(1), "pack") + scan_line(known_crc_at(2), "pack") + scan_line(crc32_of(unknown), "pack"));
 }
 
@@ -137,12 +137,12 @@ TEST(ZipMembers, ADamagedMemberIsReportedAndLoggedAndTheWalkGoesOn)
                               "Error reading a.zip ... skipping\n"),
               std::string::npos)
         << result.out;
-    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile a.zip: Compression method unsupported\n");
-    EXPECT_NE(box.read("MSX1Scan.txt").find(" b\""), std::string::npos);
+    EXPECT_EQ(box.read_text("Zarn_ZIP.txt"), "Error in zipfile a.zip: Compression method unsupported\n");
+    EXPECT_NE(box.read_text("MSX1Scan.txt").find(" b\""), std::string::npos);
 
     auto quiet = box.run({"scan", "quiet"});
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile a.zip: Compression method unsupported\n"
+    EXPECT_EQ(box.read_text("Zarn_ZIP.txt"), "Error in zipfile a.zip: Compression method unsupported\n"
                                         "Error in zipfile a.zip: Compression method unsupported\n");
 }
 
@@ -153,7 +153,7 @@ TEST(ZipMembers, AListRunTrustsAKnownStoredCrcWithoutReading)
     known.crc = known_crc_at(3);  // data does not match: not noticed, never read
     box.write("k.zip", zip_of({known}));
     box.run({"list"});
-    EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(3)), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(3)), std::string::npos);
     EXPECT_FALSE(box.exists("Zarn_ZIP.txt"));
 }
 
@@ -176,7 +176,7 @@ TEST(ZipMembers, NotAZipArchive)
                               "fake.zip is not a ZIP file\n"),
               std::string::npos)
         << result.out;
-    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile fake.zip: Reading ECD\n");
+    EXPECT_EQ(box.read_text("Zarn_ZIP.txt"), "Error in zipfile fake.zip: Reading ECD\n");
 }
 
 }  // namespace

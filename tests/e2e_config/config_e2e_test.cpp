@@ -10,11 +10,13 @@
 
 #include "app/messages.h"
 #include "romdata/known_rom_table.h"
+#include "support/platform_forms.h"
 #include "support/sandbox.h"
 
 namespace {
 
 using testing_support::ProgramResult;
+using testing_support::native_path;
 using testing_support::Sandbox;
 
 // Standard output of a run, split at the statistics line that every audit run prints
@@ -198,7 +200,7 @@ TEST(AuditE2e, QuietBracketReportsKeepOnlyTheUnbalancedNamesInTheLog)
     ProgramResult result = box.run({"quiet", "logmsgs", "audit3", "audit4"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "");
-    result.out = box.read("MSX1Msgs.txt");
+    result.out = box.read_text("MSX1Msgs.txt");
     RunOutput log = split_at_stats(result);
     EXPECT_EQ(log.before_stats, "");
     EXPECT_EQ(log.after_stats, bracket_report('(', ')', true) + bracket_report('[', ']', true));
@@ -261,9 +263,9 @@ TEST(ConfigE2e, ThePatternLimitIsReportedOnce)
 TEST(ConfigE2e, TheExtensionListComesFromTheSection)
 {
     Sandbox box;
-    EXPECT_TRUE(holds(box.run({"scan"}).out, "Scanning ./*.rom.mx1\n"));
+    EXPECT_TRUE(holds(box.run({"scan"}).out, native_path("Scanning ./*.rom.mx1\n")));
     box.write_program_file("ZarnInfo.cfg", "EXT=.bin\n[MSX1]\nEXT=rom\n");
-    EXPECT_TRUE(holds(box.run({"scan"}).out, "Scanning ./*.rom\n"));
+    EXPECT_TRUE(holds(box.run({"scan"}).out, native_path("Scanning ./*.rom\n")));
 }
 
 TEST(ConfigE2e, MessagesOfTheFileReachTheLogUnderQuiet)
@@ -272,7 +274,7 @@ TEST(ConfigE2e, MessagesOfTheFileReachTheLogUnderQuiet)
     box.write_program_file("ZarnInfo.cfg", "[MSX1]\njunk\n");
     ProgramResult result = box.run({"logmsgs", "quiet", "audit+"});
     EXPECT_EQ(result.out, "");
-    result.out = box.read("MSX1Msgs.txt");
+    result.out = box.read_text("MSX1Msgs.txt");
     EXPECT_EQ(split_at_stats(result).before_stats, "Cannot interpret \"junk\n\"\n");
 }
 

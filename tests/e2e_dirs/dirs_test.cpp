@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "romdata/known_rom_table.h"
+#include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
 
@@ -38,7 +39,7 @@ TEST(Dirs, ImagesGoIntoThePatternDirectoryWithThePatternExtension)
     EXPECT_TRUE(box.exists("MSX1Ren/Konami/Games/" + known_name_at(konami) + ".mx1")) << result.out;
     EXPECT_TRUE(box.exists("MSX1Ren/Ascii/Soft/" + known_name_at(ascii) + ".rom"));
     EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(0) + ".rom"));
-    EXPECT_NE(result.out.find("Creating Konami/Games/"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(native_path("Creating Konami/Games/")), std::string::npos) << result.out;
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 
@@ -75,7 +76,7 @@ TEST(Dirs, ExcludedEntriesLeaveTheMissList)
             args.push_back("oldformat");
         }
         box.run(args);
-        std::string miss = box.read("MSX1Miss.txt");
+        std::string miss = box.read_text("MSX1Miss.txt");
         std::string known = std::to_string(KNOWN_ROM_COUNT - excluded);
         std::string expected = old_format ? " You are missing " + known + " of " + known +
                                                 " known MSX1 0.999.3 BETA (ROMS) (" + std::to_string(excluded) + " excluded)\n\n"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/rom_buffer.h"
@@ -18,6 +19,7 @@
 #include "romdata/known_rom_table.h"
 #include "scan/walk.h"
 #include "support/images.h"
+#include "support/platform_forms.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 using fault_test::OtherDeviceFolder;
+using testing_support::native_path;
 
 constexpr int ENTRY = 3;
 const std::string INTRUDER = "made by someone else at the last moment";
@@ -50,7 +53,7 @@ std::string walk_in_process(const Folders& folders, const std::string& mode, Run
     std::string saved;
     platform::get_current_directory(saved);
     rs.start_dir = folders.collection.string();
-    rs.program_dir = folders.program.string() + "/";
+    rs.program_dir = folders.program.string() + platform::PATH_SEPARATOR;
     parse_known_crcs(rs);
     ensure_rom_buffer(rs, 0x90000);
     platform::set_current_directory(rs.start_dir);
@@ -81,6 +84,35 @@ std::vector<std::string> files_below(const fs::path& dir)
     return files;
 }
 
+// Where "MSX1Ren" leads for the roads across file systems: on POSIX a link to a folder on
+// another file system; on Windows (wine makes no directory links) the collection's own
+// folder, with the moves sent down the copy road by the hook that pretends the volumes
+// differ.
+struct OverThere {
+    std::unique_ptr<OtherDeviceFolder> other;
+    fs::path path;
+    std::string unusable;  // why there is no such place here
+};
+
+OverThere prepare_other_device(const Folders& folders)
+{
+    OverThere there;
+#ifdef _WIN32
+    there.path = folders.collection / "MSX1Ren";
+    platform::testing::pretend_other_volume(true);
+#else
+    there.other = std::make_unique<OtherDeviceFolder>(folders.temp.path());
+    there.unusable = there.other->unusable();
+    if (there.unusable.empty()) {
+        there.path = there.other->path();
+        fs::create_directory_symlink(there.path, folders.collection / "MSX1Ren");
+    }
+#endif
+    return there;
+}
+
+bool empty_or_missing(const fs::path& dir) { return !fs::exists(dir) || fs::is_empty(dir); }
+
 struct Road {
     const char* name;
     const char* mode;
@@ -103,14 +135,13 @@ TEST(LastMoment, ATargetThatAppearsJustBeforeTheMoveIsNeverReplaced)
     for (const Road& road : ROADS) {
         SCOPED_TRACE(road.name);
         Folders folders;
-        std::unique_ptr<OtherDeviceFolder> other;
+        OverThere there;
         if (road.other_device) {
-            other = std::make_unique<OtherDeviceFolder>(folders.temp.path());
-            if (!other->unusable().empty()) {
-                std::printf("[ skipped  ] %s: %s\n", road.name, other->unusable().c_str());
+            there = prepare_other_device(folders);
+            if (!there.unusable.empty()) {
+                std::printf("[ skipped  ] %s: %s\n", road.name, there.unusable.c_str());
                 continue;
             }
-            fs::create_directory_symlink(other->path(), folders.collection / "MSX1Ren");
         }
         auto image = make_known_image(ENTRY);
         write_file(folders.collection / "a.rom", image);
@@ -132,7 +163,7 @@ TEST(LastMoment, ATargetThatAppearsJustBeforeTheMoveIsNeverReplaced)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(files_below(folders.collection), expected) << "no source, parked file or placeholder left";
         std::string original = inplace ? "{Zarn}" + name : "a.rom";
-        std::string shown = inplace ? "./" + name : target;
+        std::string shown = native_path(inplace ? "./" + name : target);
         EXPECT_NE(out.find("File " + shown + " already exists (Original: " + original + ")\n"), std::string::npos) << out;
         EXPECT_EQ(rs.have_count[ENTRY], 1) << "counted once";
     }
@@ -144,11 +175,10 @@ TEST(LastMoment, ACopyThatFailsPartWayLeavesTheSourceAndNoPartialCopy)
     for (int64_t written : {int64_t{0}, int64_t{5000}, static_cast<int64_t>(image.size()) - 1}) {
         SCOPED_TRACE("failing after " + std::to_string(written) + " bytes");
         Folders folders;
-        OtherDeviceFolder other(folders.temp.path());
-        if (!other.unusable().empty()) {
-            GTEST_SKIP() << other.unusable();
+        OverThere there = prepare_other_device(folders);
+        if (!there.unusable.empty()) {
+            GTEST_SKIP() << there.unusable;
         }
-        fs::create_directory_symlink(other.path(), folders.collection / "MSX1Ren");
         write_file(folders.collection / "a.rom", image);
 
         platform::testing::set_copy_failure_after(written);
@@ -156,14 +186,16 @@ TEST(LastMoment, ACopyThatFailsPartWayLeavesTheSourceAndNoPartialCopy)
         walk_in_process(folders, "rename", failing);
         platform::testing::reset_move_hooks();
         EXPECT_TRUE(read_file(folders.collection / "a.rom") == text(image));
-        EXPECT_TRUE(fs::is_empty(other.path())) << "the partial copy is removed";
+        EXPECT_TRUE(empty_or_missing(there.path)) << "the partial copy is removed";
         EXPECT_EQ(failing.have_count[ENTRY], 1) << "a move that failed for another reason still counts";
 
         // Once the copy can complete, the source goes, and only then.
         RunSettings working;
+        platform::testing::pretend_other_volume(true);  // no effect on POSIX, where the link does it
         walk_in_process(folders, "rename", working);
+        platform::testing::reset_move_hooks();
         EXPECT_FALSE(fs::exists(folders.collection / "a.rom"));
-        EXPECT_TRUE(read_file(other.path() / (known_name_at(ENTRY) + ".rom")) == text(image));
+        EXPECT_TRUE(read_file(there.path / (known_name_at(ENTRY) + ".rom")) == text(image));
     }
 }
 

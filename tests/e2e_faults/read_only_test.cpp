@@ -42,7 +42,7 @@ TEST(ReadOnly, AReadOnlyRenameDirectorySendsTheImageToTheDuplicates)
     EXPECT_TRUE(holds(result.out, "File MSX1Ren/" + name + ".rom already exists (Original: a.rom)\n")) << result.out;
     EXPECT_FALSE(box.exists("a.rom"));
     EXPECT_TRUE(box.read("MSX1Dupes/" + name + ".rom") == text(image));
-    EXPECT_TRUE(holds(box.read("MSX1Have.txt"), name + "\n")) << "the image is counted";
+    EXPECT_TRUE(holds(box.read_text("MSX1Have.txt"), name + "\n")) << "the image is counted";
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "romdata/known_rom_table.h"
+#include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
 
@@ -35,9 +36,9 @@ TEST(HaveLists, AFirstListRunWritesTheDatabaseAndBothLists)
     EXPECT_NE(result.out.find("Unable to open ZarnMSX1.db\n"), std::string::npos);
     EXPECT_EQ(box.read_program_file("ZarnMSX1.db"),
               HEADER + be32(known_crc_at(2)) + be32(known_crc_at(10)) + be32(known_crc_at(40)));
-    EXPECT_EQ(box.read("MSX1Have.txt"),
+    EXPECT_EQ(box.read_text("MSX1Have.txt"),
               have_summary(3) + known_name_at(2) + "\n" + known_name_at(10) + "\n" + known_name_at(40) + "\n");
-    std::string miss = box.read("MSX1Miss.txt");
+    std::string miss = box.read_text("MSX1Miss.txt");
     std::string miss_summary = " You are missing " + std::to_string(KNOWN_ROM_COUNT - 3) + " of " +
                                std::to_string(KNOWN_ROM_COUNT) + " known MSX1 ROMS (0.999.3 BETA)\n\n";
     EXPECT_EQ(miss.substr(0, miss_summary.size()), miss_summary);
@@ -51,8 +52,8 @@ TEST(HaveLists, OldFormatSwapsTheWords)
     Sandbox box;
     box.write("a.rom", make_known_image(0));
     box.run({"list", "oldformat"});
-    EXPECT_NE(box.read("MSX1Have.txt").find(" known MSX1 0.999.3 BETA (ROMS)\n\n"), std::string::npos);
-    EXPECT_NE(box.read("MSX1Miss.txt").find(" known MSX1 0.999.3 BETA (ROMS)\n\n"), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Have.txt").find(" known MSX1 0.999.3 BETA (ROMS)\n\n"), std::string::npos);
+    EXPECT_NE(box.read_text("MSX1Miss.txt").find(" known MSX1 0.999.3 BETA (ROMS)\n\n"), std::string::npos);
 }
 
 TEST(HaveLists, TwoListRunsMakeEveryImageAGlobalDuplicate)
@@ -63,7 +64,7 @@ TEST(HaveLists, TwoListRunsMakeEveryImageAGlobalDuplicate)
     box.run({"list"});
     auto second = box.run({"list"});
     EXPECT_NE(second.out.find("Found ZarnMSX1.db, Ignoring MSX1Have\n"), std::string::npos);
-    EXPECT_EQ(box.read("MSX1DupesG.txt"),
+    EXPECT_EQ(box.read_text("MSX1DupesG.txt"),
               known_name_at(1) + " [2 copies]\n" + known_name_at(20) + " [2 copies]\n");
     EXPECT_FALSE(box.exists("MSX1DupesL.txt"));
     EXPECT_NE(second.out.find("2 duplicates in total were found (previous + this session)\n"), std::string::npos);
@@ -75,14 +76,14 @@ TEST(HaveLists, TwoCopiesInOneRunGoToBothDuplicateLists)
     box.write("a.rom", make_known_image(4, 16384, 1));
     box.write("b.rom", make_known_image(4, 16384, 2));
     auto result = box.run({"list"});
-    EXPECT_EQ(box.read("MSX1DupesL.txt"), known_name_at(4) + " [2 copies]\n");
-    EXPECT_EQ(box.read("MSX1DupesG.txt"), known_name_at(4) + " [2 copies]\n");
+    EXPECT_EQ(box.read_text("MSX1DupesL.txt"), known_name_at(4) + " [2 copies]\n");
+    EXPECT_EQ(box.read_text("MSX1DupesG.txt"), known_name_at(4) + " [2 copies]\n");
     EXPECT_NE(result.out.find("Multiple copies of the following were found (this session):\n" + known_name_at(4) +
                               " [2 copies]\n"),
               std::string::npos);
     box.run({"list"});
-    EXPECT_EQ(box.read("MSX1DupesG.txt"), known_name_at(4) + " [3 copies]\n");
-    EXPECT_EQ(box.read("MSX1DupesL.txt"), known_name_at(4) + " [2 copies]\n" + known_name_at(4) + " [2 copies]\n");
+    EXPECT_EQ(box.read_text("MSX1DupesG.txt"), known_name_at(4) + " [3 copies]\n");
+    EXPECT_EQ(box.read_text("MSX1DupesL.txt"), known_name_at(4) + " [2 copies]\n" + known_name_at(4) + " [2 copies]\n");
 }
 
 TEST(HaveLists, NothingPresentWritesOnlyTheMissList)
@@ -108,7 +109,7 @@ TEST(HaveLists, TheDatabaseIsReadByItsMagicAndFormatByte)
         box.write("MSX1Have.txt", have_summary(1) + known_name_at(9) + "\n");
         box.write("x.rom", make_known_image(0));
         box.run({"list"});
-        std::string have = box.read("MSX1Have.txt");
+        std::string have = box.read_text("MSX1Have.txt");
         EXPECT_EQ(have.find(known_name_at(6)) != std::string::npos, c.accepted);
         EXPECT_EQ(have.find(known_name_at(9)) != std::string::npos, !c.accepted);
     }
@@ -121,7 +122,7 @@ TEST(HaveLists, AHeaderOnlyDatabaseMarksNothingAndHidesTheHaveList)
     box.write("MSX1Have.txt", have_summary(1) + known_name_at(9) + "\n");
     box.write("x.rom", make_known_image(0));
     box.run({"list"});
-    EXPECT_EQ(box.read("MSX1Have.txt"), have_summary(1) + known_name_at(0) + "\n");
+    EXPECT_EQ(box.read_text("MSX1Have.txt"), have_summary(1) + known_name_at(0) + "\n");
 }
 
 TEST(HaveLists, AHaveListInAnyOrderAndWithWindowsLineEndsLosesNoName)
@@ -130,7 +131,7 @@ TEST(HaveLists, AHaveListInAnyOrderAndWithWindowsLineEndsLosesNoName)
     box.write("MSX1Have.txt", " You have 3 of 9 known MSX1 ROMS\r\n\r\n" + known_name_at(30) + "\r\n" + known_name_at(5) +
                                   "\r\n" + known_name_at(12));  // last line without a line end
     box.run({"list", "nodb"});
-    EXPECT_EQ(box.read("MSX1Have.txt"),
+    EXPECT_EQ(box.read_text("MSX1Have.txt"),
               have_summary(3) + known_name_at(5) + "\n" + known_name_at(12) + "\n" + known_name_at(30) + "\n");
     EXPECT_FALSE(box.program_file_exists("ZarnMSX1.db"));
 }
@@ -148,6 +149,7 @@ TEST(HaveLists, NodbNeitherReadsNorWritesTheDatabase)
 
 TEST(HaveLists, WhenTheHaveListCannotBeWrittenTheDatabaseIsStillWhole)
 {
+    ZARN_POSIX_ONLY("an unprivileged user, for whom the root directory is closed too");
     Sandbox box;
     box.write("x.rom", make_known_image(0));
     // A directory where the Have list should go makes its creation fail; run without

@@ -35,7 +35,7 @@ TEST(Multipart, NumberedPartsAreJoinedSkippingA512ByteHeader)
     ASSERT_TRUE(box.exists("x.smd")) << result.out;
     EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end()));
     EXPECT_NE(result.out.find("Scanning Multipart file x.2\nlen: 17408\nlen: 16896\n"), std::string::npos) << result.out;
-    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(joined), "x"));
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(joined), "x"));
 }
 
 TEST(Multipart, CopierPartsNeedTheirPrefixAndAnExistingJoinIsNeverOverwritten)

@@ -2,6 +2,7 @@
 // Every test checks that each original file's bytes still exist exactly once.
 #include <gtest/gtest.h>
 
+#include "support/platform_forms.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
@@ -41,8 +42,9 @@ TEST(Rename, ThreeCopiesEndInTheRenameAndDuplicatesDirectories)
     EXPECT_TRUE(box.exists(target));
     EXPECT_TRUE(box.exists("MSX1Dupes/" + name_of(ENTRY) + ".rom"));
     EXPECT_TRUE(box.exists("MSX1Dupes/" + name_of(ENTRY) + ".ro0"));
-    EXPECT_NE(result.out.find("File " + target + " already exists (Original: b.rom)\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("File " + target + " already exists (Original: c.rom)\n"), std::string::npos);
+    EXPECT_NE(result.out.find("File " + native_path(target) + " already exists (Original: b.rom)\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("File " + native_path(target) + " already exists (Original: c.rom)\n"), std::string::npos);
     EXPECT_NE(result.out.find(name_of(ENTRY) + " [3 copies]\n"), std::string::npos) << "all three are counted";
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
@@ -150,7 +152,7 @@ TEST(Rename, ChangesLogLinesAndTheirForms)
     auto result = box.run({"list", "changes"});
     std::string line = "New: \"" + name_of(ENTRY) + "\"  Old: \"old name\"\n";
     // Files come in name order: the table name sorts before "old name".
-    EXPECT_EQ(box.read("MSX1Log.txt"),
+    EXPECT_EQ(box.read_text("MSX1Log.txt"),
               "New: \"" + name_of(ENTRY + 1) + "\"  Old: \"" + name_of(ENTRY + 1) + "\"\n" + line);
     EXPECT_NE(result.out.find(line), std::string::npos);
 
@@ -158,7 +160,7 @@ TEST(Rename, ChangesLogLinesAndTheirForms)
     only_new.write("old name.rom", make_known_image(ENTRY, 16384, 1));
     only_new.write(name_of(ENTRY + 1) + ".rom", make_known_image(ENTRY + 1, 16384, 2));
     only_new.run({"list", "changesnew-", "quiet"});
-    EXPECT_EQ(only_new.read("MSX1Log.txt"), "Old: \"old name\"  New: \"" + name_of(ENTRY) + "\"\n");
+    EXPECT_EQ(only_new.read_text("MSX1Log.txt"), "Old: \"old name\"  New: \"" + name_of(ENTRY) + "\"\n");
 }
 
 TEST(Rename, UnknownImagesAreLeftAloneAndUncounted)
@@ -185,14 +187,15 @@ TEST(Rename, AFileWithoutExtensionGetsATargetWithoutALoneDot)
 
 TEST(Rename, OffloadTriesTenTargetsAndKeepsTheFileWhenAllFail)
 {
-    if (std::filesystem::exists("/mnt/h/temp")) {
+    const std::string offload = platform::offload_directory();
+    if (std::filesystem::exists(offload)) {
         GTEST_SKIP() << "an offload directory exists on this machine; moving into it is not a test's business";
     }
     Sandbox box;
     box.write("u.rom", make_image(16384, 5));
     auto result = box.run({"moxxix"});
-    EXPECT_NE(result.out.find("Moving [u.rom] to [/mnt/h/temp/u.rom]\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Moving [u.rom] to [/mnt/h/temp/_________u.rom]\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Moving [u.rom] to [" + offload + "u.rom]\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Moving [u.rom] to [" + offload + "_________u.rom]\n"), std::string::npos);
     EXPECT_EQ(result.out.find("__________u.rom"), std::string::npos);
     EXPECT_TRUE(box.exists("u.rom"));
 }

@@ -20,7 +20,7 @@ TEST(Scan, ListsEveryImageWithItsCrcAndNameWithoutExtension)
     box.write("notes.txt", std::string(9000, 'x'));
     auto result = box.run({"scan"});
     std::string expected = scan_line(crc32_of(unknown), "Game (1986)") + scan_line(known_crc_at(5), "Other");
-    EXPECT_EQ(box.read("MSX1Scan.txt"), expected);
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), expected);
     EXPECT_NE(result.out.find(expected), std::string::npos) << result.out;
     // Nothing is renamed by a scan.
     EXPECT_TRUE(box.exists("Game (1986).rom"));
@@ -34,9 +34,9 @@ TEST(Scan, ScannewListsOnlyUnknownImagesUnlessDeep)
     box.write("a.rom", unknown);
     box.write("b.rom", make_known_image(7, 16384, 22));
     box.run({"scannew"});
-    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(unknown), "a"));
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(unknown), "a"));
     box.run({"scannew", "deep"});
-    EXPECT_EQ(box.read("MSX1Scan.txt"),
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"),
               scan_line(crc32_of(unknown), "a") + scan_line(crc32_of(unknown), "a") + scan_line(known_crc_at(7), "b"));
 }
 
@@ -50,7 +50,7 @@ TEST(Scan, TheSizeWindowIsInclusive)
     auto result = box.run({"scan"});
     EXPECT_NE(result.out.find("Unrecognized image size in small.rom\n"), std::string::npos);
     EXPECT_NE(result.out.find("Unrecognized image size in large.rom\n"), std::string::npos);
-    std::string listing = box.read("MSX1Scan.txt");
+    std::string listing = box.read_text("MSX1Scan.txt");
     EXPECT_NE(listing.find(" min\""), std::string::npos);
     EXPECT_NE(listing.find(" max\""), std::string::npos);
     EXPECT_EQ(listing.find(" small\""), std::string::npos);
@@ -77,7 +77,7 @@ TEST(Scan, NamesWithoutOrWithTrailingDotAreListedSensibly)
     box.write("plain", a);
     box.write("dotted.", b);
     box.run({"scan"});
-    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(b), "dotted") + scan_line(crc32_of(a), "plain"));
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(b), "dotted") + scan_line(crc32_of(a), "plain"));
 }
 
 TEST(Scan, TheListingGrowsAcrossRuns)
@@ -87,7 +87,7 @@ TEST(Scan, TheListingGrowsAcrossRuns)
     box.write("x.rom", image);
     box.run({"scan"});
     box.run({"scan"});
-    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(image), "x") + scan_line(crc32_of(image), "x"));
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(image), "x") + scan_line(crc32_of(image), "x"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The walk: which subdirectories are entered, the scanning and skipping lines, markers.
 #include <gtest/gtest.h>
 
+#include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
 
@@ -22,7 +23,7 @@ TEST(Walk, WithoutRecursionSubdirectoriesAreNeitherEnteredNorAnnounced)
     Sandbox box;
     box.write("sub/a.rom", make_image(8192, 1));
     auto result = box.run({"scan"});
-    EXPECT_EQ(result.out.find("Scanning ./sub"), std::string::npos);
+    EXPECT_EQ(result.out.find(native_path("Scanning ./sub")), std::string::npos);
     EXPECT_FALSE(box.exists("MSX1Scan.txt"));
 }
 
@@ -33,16 +34,16 @@ TEST(Walk, RecursionEntersSubdirectoriesDepthFirstWithRelativeScanningLines)
     box.write("b/y.rom", make_image(8192, 2));
     box.write("top.rom", make_image(8192, 3));
     auto result = box.run({"scand"});
-    size_t a = result.out.find("Scanning ./a/*.rom.mx1\n");
-    size_t inner = result.out.find("Scanning ./inner/*.rom.mx1\n");
-    size_t b = result.out.find("Scanning ./b/*.rom.mx1\n");
+    size_t a = result.out.find(native_path("Scanning ./a/*.rom.mx1\n"));
+    size_t inner = result.out.find(native_path("Scanning ./inner/*.rom.mx1\n"));
+    size_t b = result.out.find(native_path("Scanning ./b/*.rom.mx1\n"));
     ASSERT_NE(a, std::string::npos) << result.out;
     ASSERT_NE(inner, std::string::npos) << result.out;
     ASSERT_NE(b, std::string::npos) << result.out;
     EXPECT_LT(a, inner);
     EXPECT_LT(inner, b);
     // The listing is kept in the start directory, whatever directory the image is in.
-    std::string listing = box.read("MSX1Scan.txt");
+    std::string listing = box.read_text("MSX1Scan.txt");
     EXPECT_EQ(count_of(listing, "\n"), 3u);
     EXPECT_NE(listing.find(" x\""), std::string::npos);
 }
@@ -51,13 +52,16 @@ TEST(Walk, HiddenAndLinkedDirectoriesAreNeverEntered)
 {
     Sandbox box;
     box.write(".hidden/x.rom", make_image(8192, 1));
+    hide(box.collection() / ".hidden");
     box.write("real/y.rom", make_image(8192, 2));
-    std::filesystem::create_directory_symlink(box.collection() / "real", box.collection() / "link");
+    std::error_code no_links;  // wine makes no directory symbolic links: then only the rest
+    std::filesystem::create_directory_symlink(box.collection() / "real", box.collection() / "link", no_links);
     box.write(".hiddenfile.rom", make_image(8192, 3));
+    hide(box.collection() / ".hiddenfile.rom");
     auto result = box.run({"scand"});
-    EXPECT_EQ(result.out.find("hidden/"), std::string::npos);
-    EXPECT_EQ(result.out.find("./link"), std::string::npos);
-    std::string listing = box.read("MSX1Scan.txt");
+    EXPECT_EQ(result.out.find(native_path("hidden/")), std::string::npos);
+    EXPECT_EQ(result.out.find(native_path("./link")), std::string::npos);
+    std::string listing = box.read_text("MSX1Scan.txt");
     EXPECT_EQ(count_of(listing, "\n"), 2u) << listing;  // y and the hidden file
     EXPECT_NE(listing.find(" .hiddenfile\""), std::string::npos);
 }
@@ -73,15 +77,17 @@ TEST(Walk, ANoscanMarkerStopsTheWalkBelowASubdirectoryOnly)
         box.write("z.rom", make_image(8192, 3));
         auto result = box.run({"scand"});
         SCOPED_TRACE(marker);
-        EXPECT_NE(result.out.find("Scanning ./skip/*.rom.mx1\nSkipping ./skip (noscan file found)\n"), std::string::npos)
+        EXPECT_NE(result.out.find(native_path("Scanning ./skip/*.rom.mx1\nSkipping ./skip (noscan file found)\n")),
+                  std::string::npos)
             << result.out;
         EXPECT_EQ(result.out.find("deeper"), std::string::npos);
-        EXPECT_EQ(count_of(box.read("MSX1Scan.txt"), "\n"), 2u);
+        EXPECT_EQ(count_of(box.read_text("MSX1Scan.txt"), "\n"), 2u);
     }
 }
 
 TEST(Walk, AnUnreadableSubdirectoryIsPassedOverAndTheRunEndsWhereItStarted)
 {
+    ZARN_POSIX_ONLY("permission bits and an unprivileged user");
     Sandbox box;
     box.write("locked/x.rom", make_image(8192, 1));
     box.write("open/y.rom", make_image(8192, 2));
@@ -89,8 +95,8 @@ TEST(Walk, AnUnreadableSubdirectoryIsPassedOverAndTheRunEndsWhereItStarted)
     // Root reads every directory, so the run is made as an unprivileged user.
     auto result = box.run_unprivileged({"scand"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.out.find("Scanning ./locked/*.rom.mx1\n"), std::string::npos) << result.out;
-    EXPECT_EQ(count_of(box.read("MSX1Scan.txt"), "\n"), 1u);
+    EXPECT_NE(result.out.find(native_path("Scanning ./locked/*.rom.mx1\n")), std::string::npos) << result.out;
+    EXPECT_EQ(count_of(box.read_text("MSX1Scan.txt"), "\n"), 1u);
 }
 
 }  // namespace

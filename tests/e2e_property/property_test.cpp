@@ -21,6 +21,7 @@
 #include "app/run_settings.h"
 #include "e2e_property/property_plan.h"
 #include "platform/file_system.h"
+#include "support/platform_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
 
@@ -82,10 +83,19 @@ struct Place {
     fs::path outside() const { return box->root() / "outside"; }
 };
 
+// The model takes a name that starts with '.' for hidden, as POSIX listings do; on Windows
+// every such file and folder gets the hidden attribute to match.
 void write_tree(const fs::path& dir, const Tree& files)
 {
     for (const auto& file : files) {
         testing_support::write_file(dir / file.path, file.bytes);
+        fs::path level = dir;
+        for (const auto& name : fs::path(file.path)) {
+            level /= name;
+            if (name.string()[0] == '.') {
+                testing_support::hide(level);
+            }
+        }
     }
 }
 
@@ -142,7 +152,7 @@ void expect_placed(const RunSettings& rs, const Tree& met, const Tree& before, c
 
 void expect_outputs(const Sandbox& box, const ListModel& model, const testing_support::ProgramResult& result)
 {
-    auto text_or_empty = [&](const std::string& name) { return box.exists(name) ? box.read(name) : std::string(); };
+    auto text_or_empty = [&](const std::string& name) { return box.exists(name) ? box.read_text(name) : std::string(); };
     EXPECT_EQ(text_or_empty("MSX1Have.txt"), model.have_list);
     EXPECT_EQ(box.program_file_exists("ZarnMSX1.db") ? box.read_program_file("ZarnMSX1.db") : "", model.database);
     EXPECT_EQ(text_or_empty("MSX1DupesL.txt"), model.dupes_session);
@@ -214,14 +224,14 @@ int run_case(const PlannedCase& plan)
         model.run_met(entries_met(met), rs.opt_quiet);
         expect_outputs(box, model, result);
         if (rs.opt_changes && rs.changes_log_all && !met.empty()) {
-            std::string log = box.read("MSX1Log.txt");
+            std::string log = box.read_text("MSX1Log.txt");
             EXPECT_GE(std::count(log.begin(), log.end(), '\n'), static_cast<long>(met.size())) << "a line per image";
         }
         EXPECT_TRUE(same_files(outside, read_tree(place.outside()))) << "the folder beside the collection";
         EXPECT_EQ(names_in(box.root()), sandbox_names) << "nothing new beside the collection";
         EXPECT_EQ(names_in(place.parent.path()), parent_names);
         EXPECT_EQ(root_outputs(), root_names) << "nothing written to the fall-back place";
-        std::set<std::string> program = {"ZarnMSX1", "ZarnMSX1.db"};
+        std::set<std::string> program = {box.program_path().filename().string(), "ZarnMSX1.db"};
         if (!plan.config.empty()) {
             program.insert("ZarnInfo.cfg");
             EXPECT_EQ(box.read_program_file("ZarnInfo.cfg"), plan.config);

@@ -39,6 +39,7 @@
 #include <zlib.h>
 
 #include "fuzz/fuzz_support.h"
+#include "support/native_forms.h"
 #include "app/output_files.h"
 #include "app/rom_buffer.h"
 #include "app/run_settings.h"
@@ -324,9 +325,20 @@ void run_input(const uint8_t* data, size_t size)
             if (next == 0) {
                 break;
             }
+#ifdef _WIN32
+            // Windows holds no name with these characters ("a.1.07:" names a stream): the
+            // joiner's look-up of such a part fails, so the run of parts ends before it.
+            if (next < 0x20 || std::strchr("<>:\"/\\|?*", next) != nullptr) {
+                break;
+            }
+#endif
             part_name[kind.counter] = static_cast<char>(next);
             uint32_t described = little_endian(data + LAYOUT_SIZE + 3 * k, 3);
             if (described & PART_IS_DIRECTORY) {
+#ifdef _WIN32
+                // Windows opens only files on a disk: a folder ends the run of parts there.
+                break;
+#endif
                 check(std::filesystem::create_directory(part_name));
             } else {
                 uint32_t part_size = described & PART_SIZE_MASK;
@@ -385,7 +397,7 @@ void run_input(const uint8_t* data, size_t size)
     std::vector<uint8_t> listing;
     bool listing_found = read_whole(work_dir() + "/MSX1Scan.txt", listing);
     check(listing_found == !expected_line.empty());
-    check(std::string(listing.begin(), listing.end()) == expected_line);
+    check(std::string(listing.begin(), listing.end()) == testing_support::native_text(expected_line));
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
-// The platform's own forms in the tests' expectations, written once: a test states a path
-// with '/' and a text file with "\n", and these helpers give what the platform shows
-// (backslashes, CR LF on Windows). Tests that make sense on one platform only say so and
-// skip elsewhere.
+// The platform's forms in the tests (see native_forms.h), and tests that make sense on one
+// platform only: they say so and skip elsewhere.
 #pragma once
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/file_system.h"
+#include "support/native_forms.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,38 +28,5 @@ inline void hide(const std::filesystem::path& path)
     static_cast<void>(path);
 #endif
 }
-
-// `path` with every '/' as the platform's separator: "MSX1Ren/a.rom" is shown on
-// Windows as "MSX1Ren\\a.rom".
-inline std::string native_path(std::string path)
-{
-    for (char& c : path) {
-        if (c == '/') {
-            c = platform::PATH_SEPARATOR;
-        }
-    }
-    return path;
-}
-
-// A text file's bytes as the program writes them: LF line ends become CR LF on Windows.
-inline std::string native_text(const std::string& text)
-{
-#ifdef _WIN32
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-#else
-    return text;
-#endif
-}
-
-// The root of the drive the fall-back output files go to ("/" on POSIX, "C:\\" on
-// Windows).
-inline std::string fallback_root() { return platform::fallback_root_directory(); }
 
 }  // namespace testing_support

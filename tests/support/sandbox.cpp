@@ -28,6 +28,11 @@ void Sandbox::write(const std::string& relative, const std::vector<uint8_t>& byt
 
 std::string Sandbox::read(const std::string& relative) const { return read_file(collection() / relative); }
 
+std::string Sandbox::read_text(const std::string& relative) const
+{
+    return read_text_file(collection() / relative);
+}
+
 bool Sandbox::exists(const std::string& relative) const { return fs::exists(collection() / relative); }
 
 void Sandbox::write_program_file(const std::string& name, const std::string& bytes) const

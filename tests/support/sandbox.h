@@ -47,6 +47,8 @@ public:
     void write(const std::string& relative, const std::string& bytes) const;
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
     std::string read(const std::string& relative) const;
+    // A text file the program wrote, with LF line ends (see read_text_file).
+    std::string read_text(const std::string& relative) const;
     bool exists(const std::string& relative) const;
 
     // Files beside the program (the configuration file, the database).

@@ -7,6 +7,8 @@
 
 #include "support/unique_dir.h"
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 TempDir::TempDir(const std::string& prefix)
@@ -57,6 +59,31 @@ std::string read_file(const std::filesystem::path& path)
         throw std::runtime_error("cannot read " + path.string());
     }
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+std::string read_text_file(const std::filesystem::path& path)
+{
+    std::string bytes = read_file(path);
+#ifdef _WIN32
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            if (i == 0 || bytes[i - 1] != '\r') {
+                ADD_FAILURE() << path.string() << ": a line end without CR at byte " << i;
+            } else {
+                text.pop_back();
+            }
+        }
+        text += bytes[i];
+    }
+    return text;
+#else
+    return bytes;
+#endif
 }
 
 }  // namespace testing_support

@@ -27,5 +27,9 @@ private:
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 std::string read_file(const std::filesystem::path& path);
+// A text file the program wrote, with LF line ends: on Windows every line end must be
+// CR LF (a test failure names any that is not), and the CRs are taken out; elsewhere the
+// bytes as they are.
+std::string read_text_file(const std::filesystem::path& path);
 
 }  // namespace testing_support
