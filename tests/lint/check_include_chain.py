@@ -12,7 +12,8 @@ import pathlib
 import re
 import sys
 
-# Leftmost first; the same line is written at the top of docs/STYLE.md.
+# Leftmost first; the same line is written at the top of docs/STYLE.md and as
+# ZARN_FOLDER_CHAIN in the top CMakeLists.txt, and both are checked against this one.
 CHAIN = ["common", "platform", "archive", "run", "romdata", "config", "reports", "rename", "scan", "app"]
 CHAIN_LINE = " ← ".join(CHAIN)
 
@@ -24,6 +25,11 @@ def check(root):
     style = root / "docs" / "STYLE.md"
     if style.exists() and CHAIN_LINE not in style.read_text(encoding="utf-8"):
         problems.append(f"docs/STYLE.md: does not state the chain `{CHAIN_LINE}`")
+    cmake = root / "CMakeLists.txt"
+    if cmake.exists():
+        listed = re.search(r"set\(ZARN_FOLDER_CHAIN([^)]*)\)", cmake.read_text(encoding="utf-8"))
+        if not listed or listed.group(1).split() != CHAIN:
+            problems.append(f"CMakeLists.txt: ZARN_FOLDER_CHAIN is not the chain {' '.join(CHAIN)}")
     for rank, folder in enumerate(CHAIN):
         for path in sorted((root / folder).rglob("*")):
             if path.suffix not in (".cpp", ".h"):

@@ -21,6 +21,8 @@ def run_check(files):
 
 
 GOOD = {
+    "CMakeLists.txt": "set(ZARN_FOLDER_CHAIN common platform archive\n  run romdata config reports rename scan app)\n",
+    "docs/STYLE.md": "    common ← platform ← archive ← run ← romdata ← config ← reports ← rename ← scan ← app\n",
     "common/text.h": "#pragma once\n#include <string>\n",
     "run/messages.h": '#pragma once\n#include "platform/file_stream.h"\n',
     "romdata/table.cpp": '#include "romdata/table.h"\n#include "run/messages.h"\n#include "common/text.h"\n',
@@ -37,6 +39,8 @@ BAD_CASES = [
     ("include without a folder", {"scan/walk.cpp": '#include "walk.h"\n'}, 'scan/walk.cpp:1: "walk.h" names no folder'),
     ("unknown folder", {"rename/x.cpp": '#include "tools/y.h"\n'}, 'rename/x.cpp:1: "tools/y.h" names no folder'),
     ("the style guide lost the chain", {"docs/STYLE.md": "# How this code is written\n"}, "docs/STYLE.md:"),
+    ("the build lists another chain", {"CMakeLists.txt": "set(ZARN_FOLDER_CHAIN common run platform)\n"},
+     "CMakeLists.txt: ZARN_FOLDER_CHAIN"),
 ]
 
 
