@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/plan_options.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
 
@@ -214,6 +215,13 @@ void apply_conflict_rules(RunSettings& rs)
 bool parse_options(RunSettings& rs, int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
+        switch (take_plan_option(rs, argc, argv, i)) {
+        case PlanOption::TAKEN: continue;
+        case PlanOption::MISSING_VALUE:
+            emit_message(rs, "\n\nOption '%s' needs a value <file>\n\n", argv[i]);
+            return false;
+        case PlanOption::NOT_ONE: break;
+        }
         Word word{argv[i], std::strlen(argv[i])};
         int matches = 0;
         for (const WordRow& row : WORD_TABLE) {

@@ -12,10 +12,12 @@
 #include "config/config_file.h"
 #include "config/pattern_match.h"
 #include "reports/mess_export.h"
+#include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
+#include "scan/report_rows.h"
 #include "scan/walk.h"
 
 namespace {
@@ -39,9 +41,18 @@ void report_conflict(const RunSettings& rs)
     std::fputs("and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n", stderr);
 }
 
+// A step the run was asked for could not be done (the collection report could not be
+// written). This is the one place that learns of it: it is to set the run-wide failure
+// flag of the exit statuses (exit status 1) once they are part of the program; until
+// then the run ends with 0 as every run does.
+void note_run_failure(RunSettings&) {}
+
 // The walk modes: rename, move, inplace, offload, list and scan.
 void run_walk_modes(RunSettings& rs)
 {
+    if (!rs.report_path.empty()) {
+        begin_collection_report(rs);
+    }
     ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
     if (rs.opt_list) {
         // A list run ends like a rename run (the lists and the database are written),
@@ -65,6 +76,9 @@ void run_walk_modes(RunSettings& rs)
     if (rs.opt_rename) {
         write_miss_list(rs, [&rs](int entry) { return excluded_from_miss_list(rs, entry); });
         write_have_list(rs);
+    }
+    if (!close_collection_report(rs)) {
+        note_run_failure(rs);
     }
 }
 
@@ -97,6 +111,11 @@ int run_program(int argc, const char* const* argv)
         report_conflict(rs);
         finish_run(rs);
         return 0;
+    }
+    if (rs.opt_dry_run) {
+        // From here on nothing is written or moved: the run decides as a real one and
+        // records the effects (platform/dry_run.h).
+        platform::start_dry_run();
     }
     print_banner(rs.opt_banner_only ? stdout : stderr);
     if (rs.opt_banner_only) {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <zlib.h>
 
+#include "platform/dry_run.h"
+
 namespace platform {
 
 GzStream::~GzStream() { close(); }
@@ -10,7 +12,11 @@ GzStream::~GzStream() { close(); }
 bool GzStream::open(const std::string& path)
 {
     close();
-    file_ = gzopen(path.c_str(), "rb");
+    std::string name = path;
+    if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
+        return false;
+    }
+    file_ = gzopen(name.c_str(), "rb");
     return file_ != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/output_files.h"
+#include "run/planned_steps.h"
 #include "run/run_settings.h"
 #include "config/pattern_dirs.h"
 #include "config/pattern_match.h"
@@ -91,6 +92,7 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
 {
     emit_message(rs, "File %s already exists (Original: %s)\n", target.c_str(), file_name.c_str());
     if (!ensure_directory(rs, dupes_dir_name())) {
+        note_kept(rs, file_name, "cannot create " + dupes_dir_name());
         return false;
     }
     std::string path = dupes_dir_name() + SEP;
@@ -104,12 +106,32 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
     return true;
 }
 
+// Where a move onto `target` leaves the file as it is: inplace, under its own name.
+bool is_own_place(const std::string& file_name, const std::string& target)
+{
+    return target == std::string(".") + SEP + file_name;
+}
+
+void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::string& target)
+{
+    note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
+}
+
 // Moves the file to its target; answers false when the step must end without counting.
 bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 {
     std::string target = build_target(rs, entry, file_name);
     platform::MoveResult moved = platform::move_file(file_name, target);
-    if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+    if (moved == platform::MoveResult::MOVED) {
+        if (is_own_place(file_name, target)) {
+            note_kept(rs, file_name, "already named");
+        } else {
+            note_moved(rs, file_name, target);
+        }
+        return true;
+    }
+    if (moved == platform::MoveResult::OTHER) {
+        note_cannot_move(rs, file_name, target);
         return true;
     }
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
@@ -118,7 +140,13 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
         std::string parking = std::string(".") + SEP + PARK_TAG + target.substr(first + 1);
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
-        if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
+        if (parked == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, parking);
+            rs.image_action.note = "parked for the second pass";
+            return true;
+        }
+        if (parked == platform::MoveResult::OTHER) {
+            note_cannot_move(rs, file_name, parking);
             return true;
         }
     }
@@ -127,14 +155,7 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 
 }  // namespace
 
-int ensure_directory(RunSettings& rs, const std::string& path)
-{
-    if (platform::create_directory(path)) {
-        return 1;
-    }
-    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
-    return 0;
-}
+int ensure_directory(RunSettings& rs, const std::string& path) { return make_directory(rs, path) ? 1 : 0; }
 
 bool next_numbered_name(RunSettings& rs, std::string& path)
 {
@@ -179,10 +200,16 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
     std::string path = target;
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
-        if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
+        if (moved == platform::MoveResult::MOVED) {
+            note_duplicate(rs, file_name, path);
+            return;
+        }
+        if (moved == platform::MoveResult::OTHER) {
+            note_cannot_move(rs, file_name, path);
             return;
         }
         if (!next_numbered_name(rs, path)) {
+            note_kept(rs, file_name, "out of numbered names");
             return;
         }
     }
@@ -220,10 +247,12 @@ void offload_file(RunSettings& rs, const std::string& file_name)
         std::string target = dir + file_name;
         emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
         if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, target);
             return;
         }
         dir += '_';
     }
+    note_kept(rs, file_name, "no free name in the offload directory");
 }
 
 int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)
@@ -237,6 +266,7 @@ int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::st
         return 0;
     }
     if (!prepare_rename_dirs(rs)) {
+        note_kept(rs, file_name, "cannot create " + ren_dir_name());
         return 0;
     }
     log_name_change(rs, file_name, known_rom_name(entry));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "run/collection_report.h"
+#include "run/image_action.h"
 #include "run/pattern_table.h"
 #include "platform/file_stream.h"
 
@@ -58,6 +60,10 @@ struct RunSettings {
     bool opt_oldformat = false;
     std::string config_section = "[MSX1]";
 
+    // Options whose words begin with "--".
+    bool opt_dry_run = false;  // --dry-run, -n: every step decided, nothing changed on disk
+    std::string report_path;   // --report <file>: the collection report; empty for none
+
     // Run state.
     std::string start_dir;    // current directory when the run started
     std::string program_dir;  // directory of the program file, ending with a separator
@@ -70,6 +76,12 @@ struct RunSettings {
     std::string container_ext;
     bool from_archive = false;
     bool rar3_seen = false;
+    std::string walk_dir;      // the walk's current directory relative to start_dir: "" or
+                               // ending with a separator ("sub/deeper/")
+    std::string member_name;   // the archive member under examination ("" for a loose or
+                               // gzip file); set by the ZIP and RAR handlers
+    ImageAction image_action;  // what the rename step did with the image under examination
+    CollectionReport report;
 
     // The configuration file's patterns; config_loaded is set once the file was read to
     // its end (or to the pattern limit).

@@ -14,6 +14,7 @@
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
         report_zip_failure(rs, name, archive->failure);
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, archive->failure.is_reported() ? archive->failure.short_message : "cannot read the member");
         rs.from_archive = false;
         return;
     }
@@ -80,6 +82,7 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
                 continue;
             }
             rs.from_archive = true;
+            rs.member_name = entry->name;
             if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
                 uint32_t crc = entry->crc;
                 uint32_t size = entry->uncompressed_size;
@@ -95,7 +98,7 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
     emit_message(rs, "NO %s %s found in %s\n", "MSX1", "ROMS", name.c_str());
 }
 
-void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
+void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.container_ext = ".zip";
     int member_count = 0;
@@ -104,6 +107,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
     ArchiveHandle archive = open_reported(rs, name);
     if (!archive) {
         emit_message(rs, "%s is not a ZIP file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a ZIP file");
         return;
     }
     while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
@@ -116,6 +120,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (!match_extension_list(rs.extension_list, entry->name)) {
             continue;
         }
+        rs.member_name = entry->name;
         if (rs.opt_list) {
             if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
                 identify_image(rs, entry->crc, entry->uncompressed_size, name);
@@ -128,6 +133,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         ++member_count;
     }
     close_zip_archive(archive);
+    rs.member_name.clear();
 
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
         report_skipped_archive(rs, member_count, name, program_seen);
