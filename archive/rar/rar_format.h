@@ -58,13 +58,13 @@
 // Worked example: one stored entry "A" holding the byte 'x' (CRC-32 8CDC1683).
 //
 //   0000  52 61 72 21 1A 07 00                        marker
-//   0007  CC CC 73 00 00 0D 00 00 00 00 00 00 00      main header: flags 0, size 13
-//   0014  CC CC 74 00 80 21 00 01 00 00 00            file header: LONG_BLOCK, size 33,
+//   0007  CF 90 73 00 00 0D 00 00 00 00 00 00 00      main header: flags 0, size 13
+//   0014  82 3D 74 00 80 21 00 01 00 00 00            file header: LONG_BLOCK, size 33,
 //   001F  01 00 00 00 02 83 16 DC 8C 00 00 00 00      packed 1, unpacked 1, host 2, CRC,
 //   002C  14 30 01 00 20 00 00 00 41                  time 0, version 20, stored, name 1, "A"
 //   0035  78                                          the data
-//   0036  CC CC 7B 00 40 07 00                        end of archive
-// (CC CC: each header's CRC.)
+//   0036  C4 3D 7B 00 40 07 00                        end of archive
+// (Each HEAD_CRC is the low 16 bits of the CRC-32 of its header from HEAD_TYPE on.)
 #pragma once
 
 #include <cstddef>
