@@ -1,7 +1,8 @@
 // On-disk layout of the parts of a RAR archive of the 1.5 to 2.x format that the reader uses.
 // Field and flag names are the format's own (its technical note names the header fields
 // HEAD_CRC, HEAD_TYPE, ... and the flags MHD_*, LHD_* and LONG_BLOCK). Every multi-byte field
-// is little-endian and is assembled byte by byte, so the reader behaves the same on any host.
+// is little-endian and is assembled byte by byte (common/byte_order.h), so the reader behaves
+// the same on any host.
 //
 // An archive, front to back:
 //
@@ -70,6 +71,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_order.h"
+
 namespace rar {
 
 // Marker.
@@ -117,13 +120,5 @@ inline constexpr uint16_t LONG_BLOCK = 0x8000;
 
 // Methods: '0' stores, '1' (fastest) to '5' (best) compress with the same algorithm.
 inline constexpr uint8_t METHOD_STORED = '0';
-
-inline uint16_t read_le16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-inline uint32_t read_le32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 }  // namespace rar

@@ -3,8 +3,8 @@
 // members whose names fold to the same text.
 #include <gtest/gtest.h>
 
-#include "archive_rar/rar20_test_compressor.h"
-#include "archive_rar/rar_test_archive.h"
+#include "archive/rar/rar20_test_compressor.h"
+#include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
