@@ -32,6 +32,24 @@ Bytes cut_to(Bytes bytes, size_t size)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// "t.rar" holding `archive`, alone in a collection: a list run counts the known image `index`
+// in it, and a rename run moves the archive under that image's name, losing nothing.
+void expect_listed_and_renamed(const Bytes& archive, int index)
+{
+    Sandbox list_box;
+    list_box.write("t.rar", archive);
+    auto listed = list_box.run({"list"});
+    EXPECT_FALSE(contains(listed.out, "is not a RAR file")) << listed.out;
+    EXPECT_TRUE(contains(list_box.read("MSX1Have.txt"), known_name_at(index))) << listed.out;
+
+    Sandbox rename_box;
+    rename_box.write("t.rar", archive);
+    auto before = rename_box.tree();
+    auto renamed = rename_box.run({"rename"});
+    EXPECT_TRUE(rename_box.exists("MSX1Ren/" + known_name_at(index) + ".rar")) << renamed.out;
+    EXPECT_TRUE(nothing_lost(before, rename_box.tree()));
+}
+
 // A known image, compressed, whose archive lost its end block and the padding after the last
 // code: the packed data runs past the end of the file, yet every code is there.
 TEST(RarDamagedMembers, AMemberCutShortInItsPaddingIsListedRenamedAndScannedWhole)
@@ -41,18 +59,7 @@ TEST(RarDamagedMembers, AMemberCutShortInItsPaddingIsListedRenamedAndScannedWhol
     Bytes whole = rar_test::make_rar20_archive({member}, false, {});
     Bytes cut = cut_to(whole, whole.size() - END_BLOCK_SIZE - PADDING_SIZE);
 
-    Sandbox list_box;
-    list_box.write("t.rar", cut);
-    auto listed = list_box.run({"list"});
-    EXPECT_FALSE(contains(listed.out, "is not a RAR file")) << listed.out;
-    EXPECT_TRUE(contains(list_box.read("MSX1Have.txt"), known_name_at(21))) << listed.out;
-
-    Sandbox rename_box;
-    rename_box.write("t.rar", cut);
-    auto before = rename_box.tree();
-    auto renamed = rename_box.run({"rename"});
-    EXPECT_TRUE(rename_box.exists("MSX1Ren/" + known_name_at(21) + ".rar")) << renamed.out;
-    EXPECT_TRUE(nothing_lost(before, rename_box.tree()));
+    expect_listed_and_renamed(cut, 21);
 
     Sandbox scan_box;
     scan_box.write("t.rar", cut);
@@ -71,17 +78,7 @@ TEST(RarDamagedMembers, AMemberCutShortInItsDataGoesByItsStoredCrcAndScansWhatIs
     Bytes whole = make_archive({entry}, 0, false);
     Bytes cut = cut_to(whole, whole.size() - (image.size() - KEPT));
 
-    Sandbox list_box;
-    list_box.write("t.rar", cut);
-    auto listed = list_box.run({"list"});
-    EXPECT_TRUE(contains(list_box.read("MSX1Have.txt"), known_name_at(22))) << listed.out;
-
-    Sandbox rename_box;
-    rename_box.write("t.rar", cut);
-    auto before = rename_box.tree();
-    auto renamed = rename_box.run({"rename"});
-    EXPECT_TRUE(rename_box.exists("MSX1Ren/" + known_name_at(22) + ".rar")) << renamed.out;
-    EXPECT_TRUE(nothing_lost(before, rename_box.tree()));
+    expect_listed_and_renamed(cut, 22);
 
     Sandbox scan_box;
     scan_box.write("t.rar", cut);
@@ -97,12 +94,7 @@ TEST(RarDamagedMembers, AFileHeaderCutShortInItsNameIsStillAMember)
 {
     TestEntry entry = stored_entry("game.rom.bak", make_known_image(23));
     Bytes whole = make_archive({entry}, 0, false);
-    Bytes cut = cut_to(whole, ARCHIVE_START_SIZE + 32 + 8);
-    Sandbox box;
-    box.write("t.rar", cut);
-    auto listed = box.run({"list"});
-    EXPECT_FALSE(contains(listed.out, "is not a RAR file")) << listed.out;
-    EXPECT_TRUE(contains(box.read("MSX1Have.txt"), known_name_at(23))) << listed.out;
+    expect_listed_and_renamed(cut_to(whole, ARCHIVE_START_SIZE + 32 + 8), 23);
 }
 
 // A first member whose name size claims more than its header holds: the name is read up to
@@ -114,25 +106,13 @@ TEST(RarDamagedMembers, ANameSizePastItsHeaderDoesNotEndTheListing)
     odd.name_size_field = 200;
     TestEntry game = stored_entry("game.rom", make_known_image(24));
     Bytes archive = make_archive({odd, game});
-
-    Sandbox list_box;
-    list_box.write("t.rar", archive);
-    auto listed = list_box.run({"list"});
-    EXPECT_FALSE(contains(listed.out, "is not a RAR file")) << listed.out;
-    EXPECT_TRUE(contains(list_box.read("MSX1Have.txt"), known_name_at(24))) << listed.out;
+    // "notes.txt" is no image, so the archive holds one image and takes its name.
+    expect_listed_and_renamed(archive, 24);
 
     Sandbox scan_box;
     scan_box.write("t.rar", archive);
     auto scanned = scan_box.run({"scan"});
     EXPECT_EQ(scan_box.read("MSX1Scan.txt"), scan_line(known_crc_at(24), "t")) << scanned.out;
-
-    // "notes.txt" is no image, so the archive holds one image and takes its name.
-    Sandbox rename_box;
-    rename_box.write("t.rar", archive);
-    auto before = rename_box.tree();
-    auto renamed = rename_box.run({"rename"});
-    EXPECT_TRUE(rename_box.exists("MSX1Ren/" + known_name_at(24) + ".rar")) << renamed.out;
-    EXPECT_TRUE(nothing_lost(before, rename_box.tree()));
 }
 
 // A loose known image "a.rom" fills the image buffer; then "b.rar" holds an empty "x.rom" and
