@@ -13,3 +13,10 @@ void print_banner(std::FILE* stream);
 // opt_banner_only is set), waits for one line of standard input (returns at once when
 // standard input is closed or at its end), then lists the output files.
 void print_usage(const RunSettings& rs);
+
+// --help: the same screen, all of it on standard output and without the wait; in place of
+// the "Hit ENTER" line come an empty line, one line per "--" option and an empty line.
+void print_help();
+
+// --version: "ZarnMSX1 <version>\n" on standard output, the version of the build.
+void print_version();

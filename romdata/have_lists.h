@@ -16,6 +16,9 @@
 
 struct RunSettings;
 
+// Every list that cannot be created or written in full sets rs.write_failed; a database
+// that cannot be is also reported with "Cannot write %s\n" and its path.
+
 // Writes the Miss list; entries that a pattern with include 0 picks are excluded from
 // the list and its count. The summary is emitted whether or not the file opened.
 void write_miss_list(RunSettings& rs);

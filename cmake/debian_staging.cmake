@@ -1,0 +1,19 @@
+# Run by CPack after it has installed the package's files into its staging tree: Debian
+# keeps manual pages and the package changelog gzipped (at the highest level and without
+# a time stamp, so that the package is the same from one build to the next).
+file(GLOB_RECURSE zarn_staged_man_pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/*.1")
+foreach(page IN LISTS zarn_staged_man_pages)
+  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot gzip ${page}")
+  endif()
+endforeach()
+
+file(GLOB zarn_staged_doc_dirs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/zarnmsx1")
+foreach(dir IN LISTS zarn_staged_doc_dirs)
+  file(COPY_FILE "${CPACK_ZARN_DEBIAN_CHANGELOG}" "${dir}/changelog")
+  execute_process(COMMAND gzip -9nf "${dir}/changelog" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot gzip ${dir}/changelog")
+  endif()
+endforeach()
