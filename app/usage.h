@@ -1,5 +1,6 @@
-// The banner and the usage screen. These, and the two conflict lines of the driver, are
-// the only console output that does not go through emit_message.
+// The banner and the usage screen, and the --help and --version texts. These, and the two
+// conflict lines of the driver, are the only console output that does not go through
+// emit_message.
 #pragma once
 
 #include <cstdio>

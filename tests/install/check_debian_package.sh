@@ -35,6 +35,13 @@ for file in ./usr/bin/ZarnMSX1 ./usr/share/man/man1/ZarnMSX1.1.gz ./usr/share/do
 done
 grep -v ' root/root ' <<<"$listing" && fail "files not owned by root"
 
+# The unpacked files work: the program runs, the gzipped manual page is silent under groff.
+dpkg-deb -x "$deb" "$out/root"
+shown="$("$out/root/usr/bin/ZarnMSX1" --version)"
+[ "$shown" = "ZarnMSX1 $version" ] || fail "the packaged program shows '$shown'"
+warnings="$(gzip -dc "$out/root/usr/share/man/man1/ZarnMSX1.1.gz" | groff -man -ww -z 2>&1)"
+[ -z "$warnings" ] || fail "groff warns on the packaged manual page: $warnings"
+
 if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || fail "lintian reports errors: $(cat "$out/lintian.log")"
     cat "$out/lintian.log"
