@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/dash_options.h"
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 
 namespace {
 

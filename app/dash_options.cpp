@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 
 namespace {
 

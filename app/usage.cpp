@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/dash_options.h"
-#include "app/names.h"
-#include "app/run_settings.h"
+#include "run/names.h"
+#include "run/run_settings.h"
 
 void print_banner(std::FILE* stream)
 {

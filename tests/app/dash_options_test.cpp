@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/dash_options.h"
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 
 namespace {
 
