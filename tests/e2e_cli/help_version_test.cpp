@@ -54,24 +54,24 @@ TEST(HelpAndVersion, VersionPrintsOneLineWithTheBuildsVersion)
     }
 }
 
-TEST(HelpAndVersion, AnUnknownWordBeforeTheOptionIsStillUnknown)
+TEST(HelpAndVersion, OtherDashWordsAreUnknownWordsAndSoIsAWordBeforeTheOption)
 {
-    // Parsing stops at the first unknown word, before it reaches --help.
-    Sandbox box;
-    auto result = box.run({"bogus", "--help"}, "\n");
-    EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.out, "\n\nOption 'bogus' is unknown\n\n" + expected::BANNER + expected::stats_line());
-    EXPECT_EQ(result.err, expected::USAGE_BODY);
-}
-
-TEST(HelpAndVersion, OtherDashWordsAreUnknownWords)
-{
-    for (const char* word : {"--bogus", "-x", "--HELP", "--", "-", "--help=1", "-help"}) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"}, {{"-x"}, "-x"}, {{"--HELP"}, "--HELP"}, {{"--"}, "--"}, {{"-"}, "-"},
+        {{"--help=1"}, "--help=1"}, {{"-help"}, "-help"},
+        // Parsing stops at the first unknown word, before it reaches --help.
+        {{"bogus", "--help"}, "bogus"},
+    };
+    for (const Case& c : cases) {
         Sandbox box;
-        SCOPED_TRACE(word);
-        auto result = box.run({word}, "\n");
+        SCOPED_TRACE(c.words.front());
+        auto result = box.run(c.words, "\n");
         EXPECT_EQ(result.exit_code, 2);
-        EXPECT_EQ(result.out, std::string("\n\nOption '") + word + "' is unknown\n\n" + expected::BANNER +
+        EXPECT_EQ(result.out, std::string("\n\nOption '") + c.unknown + "' is unknown\n\n" + expected::BANNER +
                                   expected::stats_line());
         EXPECT_EQ(result.err, expected::USAGE_BODY);
     }
