@@ -25,11 +25,11 @@ void summary_words(const RunSettings& rs, const char*& first, const char*& secon
     second = rs.opt_oldformat ? "ROMS" : VERSION_TEXT;
 }
 
-void write_crc_record(platform::FileStream& db, uint32_t crc)
+bool write_crc_record(platform::FileStream& db, uint32_t crc)
 {
     uint8_t record[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 8),
                          static_cast<uint8_t>(crc)};
-    db.write(record, 4);
+    return db.write(record, 4);
 }
 
 }  // namespace
@@ -86,11 +86,10 @@ void write_have_list(RunSettings& rs)
     }
     platform::FileStream have = open_output_file(rs, system_file_name("Have"), "w");
     platform::FileStream db;
+    bool db_written = false;
     if (!rs.opt_nodb) {
         db = open_output_file(rs, database_file_name(), "wb");
-        if (db.is_open()) {
-            db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
-        }
+        db_written = db.is_open() && db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
     }
     // A Have list that cannot be created is skipped alone: the summary is printed, the
     // database gets every record (the record of earlier runs must not shrink to a bare
@@ -116,7 +115,7 @@ void write_have_list(RunSettings& rs)
             have.write_text(std::string(name) + "\n");
         }
         if (db.is_open()) {
-            write_crc_record(db, rs.known_crc[i]);
+            db_written = write_crc_record(db, rs.known_crc[i]) && db_written;
         }
         if (rs.have_count[i] > 1) {
             ++duplicates;
@@ -141,5 +140,9 @@ void write_have_list(RunSettings& rs)
     }
     if (duplicates > 0) {
         emit_message(rs, "%d duplicates in total were found (previous + this session)\n", duplicates);
+    }
+    // The next run would otherwise trust a record that was never made (or a part of one).
+    if (!rs.opt_nodb && !(db.close() && db_written)) {
+        emit_message(rs, "Unable to write %s\n", database_file_name().c_str());
     }
 }

@@ -22,7 +22,9 @@ void write_miss_list(RunSettings& rs);
 
 // Writes the Have list, the database and the duplicate lists when at least one entry is
 // present. When the Have list cannot be created, only that file is skipped: the summary
-// is printed, the database is written in full and the duplicates are still listed.
+// is printed, the database is written in full and the duplicates are still listed. A
+// database that cannot be created or written (unless nodb) ends the lists with "Unable to
+// write %s\n" naming it.
 void write_have_list(RunSettings& rs);
 
 // The summary lines, without the leading blank.

@@ -1,6 +1,10 @@
 // Split images are joined in list and scan runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
@@ -75,6 +79,99 @@ TEST(Multipart, JoiningPastTheBufferGrowsItInsteadOfOverrunning)
     }
     EXPECT_EQ(box.read("big.smd").size(), joined.size());
     EXPECT_EQ(box.read("big.smd"), std::string(joined.begin(), joined.end()));
+}
+
+// A part larger than a whole image ends the join before it is read: nothing of it is
+// taken in or written out again. Sparse files keep the large cases cheap.
+struct OversizedPartCase {
+    const char* name;
+    uint64_t size;
+};
+
+const OversizedPartCase OVERSIZED_PARTS[] = {
+    {"one byte past the window", 525313},
+    {"one GiB", 1ULL << 30},
+    // Its low 32 bits alone would make it a 16 KiB part.
+    {"four GiB and 16 KiB", (1ULL << 32) + 16384},
+};
+
+bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+void make_sparse(const Sandbox& box, const std::string& name, uint64_t size)
+{
+    box.write(name, "");
+    std::filesystem::resize_file(box.collection() / name, size);
+}
+
+TEST(Multipart, APartLargerThanAnImageEndsTheJoinUnread)
+{
+    for (const auto& c : OVERSIZED_PARTS) {
+        SCOPED_TRACE(c.name);
+        for (bool first_following : {true, false}) {
+            SCOPED_TRACE(first_following ? "as the second part" : "as the third part");
+            Sandbox box;
+            box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
+            auto first = make_image(16384, 1);
+            auto second = make_image(16384, 2);
+            box.write("x.1", first);
+            std::string large = first_following ? "x.2" : "x.3";
+            if (!first_following) {
+                box.write("x.2", second);
+            }
+            make_sparse(box, large, c.size);
+            box.write(first_following ? "x.3" : "x.4", make_image(16384, 3));
+            auto result = box.run({"scan"});
+            EXPECT_TRUE(holds(result.out, "Multipart file " + large + " too large, join ends here\n")) << result.out;
+            auto joined = first_following ? first : concat({first, second});
+            EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(joined), "x")) << result.out;
+            if (first_following) {
+                EXPECT_FALSE(holds(result.out, "Scanning Multipart file")) << result.out;
+                EXPECT_FALSE(box.exists("x.smd")) << "nothing was joined";
+            } else {
+                EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end()));
+            }
+        }
+    }
+}
+
+TEST(Multipart, APartOfExactlyTheLargestImageSizeIsJoinedWhole)
+{
+    Sandbox box;
+    box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
+    auto first = make_image(16384, 1);
+    auto second = make_image(525312, 2);
+    box.write("x.1", first);
+    box.write("x.2", second);
+    auto result = box.run({"scan"});
+    auto joined = concat({first, second});
+    EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end())) << result.out;
+    EXPECT_FALSE(holds(result.out, "too large")) << result.out;
+}
+
+// A following name that is not a regular file ends the join as a missing part does, and
+// never blocks the run.
+TEST(Multipart, APipeOrDirectoryAsAFollowingPartEndsTheJoin)
+{
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "directory");
+        Sandbox box;
+        box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
+        auto first = make_image(16384, 1);
+        auto second = make_image(16384, 2);
+        box.write("x.1", first);
+        box.write("x.2", second);
+        if (pipe) {
+            ASSERT_EQ(mkfifo((box.collection() / "x.3").c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directory(box.collection() / "x.3");
+        }
+        box.write("x.4", make_image(16384, 4));
+        auto result = box.run({"list"}, "", {}, 20);
+        ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+        auto joined = concat({first, second});
+        EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end())) << result.out;
+        EXPECT_TRUE(holds(result.out, "Scanning Multipart file x.2\nlen: 16384\n")) << result.out;
+    }
 }
 
 TEST(Multipart, NoJoiningInRenameRuns)
