@@ -1,16 +1,17 @@
 #include "rename/rename_known_rom.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "config/pattern_dirs.h"
 #include "config/pattern_match.h"
 #include "platform/file_system.h"
 #include "rename/name_shaping.h"
+#include "common/text.h"
 #include "romdata/known_rom_table.h"
-#include "scan/extensions.h"
-#include "scan/walk.h"
+#include "rename/extensions.h"
+#include "rename/park_tag.h"
 
 namespace {
 

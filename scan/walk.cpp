@@ -1,10 +1,11 @@
 #include "scan/walk.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "rename/park_tag.h"
 #include "scan/process_file.h"
 
 bool has_noscan_marker()

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/command_line.h"
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "rename/name_shaping.h"
 #include "romdata/known_rom_table.h"
 #include "support/crc_forge.h"

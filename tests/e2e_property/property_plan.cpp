@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "rename/name_shaping.h"
 #include "romdata/known_rom_table.h"
 #include "support/crc_forge.h"

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "e2e_property/property_plan.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "romdata/have_state.h"
 #include "romdata/known_rom_table.h"
 #include "support/temp_dir.h"
