@@ -97,38 +97,41 @@ const OversizedPartCase OVERSIZED_PARTS[] = {
 
 bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
-void make_sparse(const Sandbox& box, const std::string& name, uint64_t size)
+std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A collection whose extension list takes ".1" files, holding "x.1", "x.2", ... made of
+// `parts` in that order (the parts of a test that follow are added by the test).
+void write_numbered_parts(const Sandbox& box, const std::vector<std::vector<uint8_t>>& parts)
 {
-    box.write(name, "");
-    std::filesystem::resize_file(box.collection() / name, size);
+    box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
+    for (size_t i = 0; i < parts.size(); ++i) {
+        box.write("x." + std::to_string(i + 1), parts[i]);
+    }
 }
 
 TEST(Multipart, APartLargerThanAnImageEndsTheJoinUnread)
 {
     for (const auto& c : OVERSIZED_PARTS) {
         SCOPED_TRACE(c.name);
-        for (bool first_following : {true, false}) {
-            SCOPED_TRACE(first_following ? "as the second part" : "as the third part");
+        for (size_t joined_parts : {1, 2}) {
+            SCOPED_TRACE(joined_parts);
             Sandbox box;
-            box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
-            auto first = make_image(16384, 1);
-            auto second = make_image(16384, 2);
-            box.write("x.1", first);
-            std::string large = first_following ? "x.2" : "x.3";
-            if (!first_following) {
-                box.write("x.2", second);
-            }
-            make_sparse(box, large, c.size);
-            box.write(first_following ? "x.3" : "x.4", make_image(16384, 3));
+            std::vector<std::vector<uint8_t>> parts = {make_image(16384, 1), make_image(16384, 2)};
+            parts.resize(joined_parts);
+            write_numbered_parts(box, parts);
+            std::string large = "x." + std::to_string(joined_parts + 1);
+            box.write(large, "");
+            std::filesystem::resize_file(box.collection() / large, c.size);
+            box.write("x." + std::to_string(joined_parts + 2), make_image(16384, 3));
             auto result = box.run({"scan"});
             EXPECT_TRUE(holds(result.out, "Multipart file " + large + " too large, join ends here\n")) << result.out;
-            auto joined = first_following ? first : concat({first, second});
+            auto joined = joined_parts == 1 ? parts[0] : concat({parts[0], parts[1]});
             EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(joined), "x")) << result.out;
-            if (first_following) {
+            if (joined_parts == 1) {
                 EXPECT_FALSE(holds(result.out, "Scanning Multipart file")) << result.out;
                 EXPECT_FALSE(box.exists("x.smd")) << "nothing was joined";
             } else {
-                EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end()));
+                EXPECT_EQ(box.read("x.smd"), text_of(joined));
             }
         }
     }
@@ -137,14 +140,11 @@ TEST(Multipart, APartLargerThanAnImageEndsTheJoinUnread)
 TEST(Multipart, APartOfExactlyTheLargestImageSizeIsJoinedWhole)
 {
     Sandbox box;
-    box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
     auto first = make_image(16384, 1);
     auto second = make_image(525312, 2);
-    box.write("x.1", first);
-    box.write("x.2", second);
+    write_numbered_parts(box, {first, second});
     auto result = box.run({"scan"});
-    auto joined = concat({first, second});
-    EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end())) << result.out;
+    EXPECT_EQ(box.read("x.smd"), text_of(concat({first, second}))) << result.out;
     EXPECT_FALSE(holds(result.out, "too large")) << result.out;
 }
 
@@ -155,11 +155,9 @@ TEST(Multipart, APipeOrDirectoryAsAFollowingPartEndsTheJoin)
     for (bool pipe : {true, false}) {
         SCOPED_TRACE(pipe ? "pipe" : "directory");
         Sandbox box;
-        box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
         auto first = make_image(16384, 1);
         auto second = make_image(16384, 2);
-        box.write("x.1", first);
-        box.write("x.2", second);
+        write_numbered_parts(box, {first, second});
         if (pipe) {
             ASSERT_EQ(mkfifo((box.collection() / "x.3").c_str(), 0644), 0);
         } else {
@@ -168,8 +166,7 @@ TEST(Multipart, APipeOrDirectoryAsAFollowingPartEndsTheJoin)
         box.write("x.4", make_image(16384, 4));
         auto result = box.run({"list"}, "", {}, 20);
         ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-        auto joined = concat({first, second});
-        EXPECT_EQ(box.read("x.smd"), std::string(joined.begin(), joined.end())) << result.out;
+        EXPECT_EQ(box.read("x.smd"), text_of(concat({first, second}))) << result.out;
         EXPECT_TRUE(holds(result.out, "Scanning Multipart file x.2\nlen: 16384\n")) << result.out;
     }
 }
