@@ -1,5 +1,7 @@
 #include "rename/rename_known_rom.h"
 
+#include <string_view>
+
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/output_files.h"
@@ -23,12 +25,20 @@ bool patterns_apply(const RunSettings& rs) { return rs.opt_dirs && rs.config_loa
 // none, so that no target ends in a dot.
 std::string target_extension(const std::string& extension) { return extension == "." ? std::string() : extension; }
 
-// The extension of the file as the first pass saw it. A parked file is named by the tag
-// and its target, so an image without an extension comes back as the tag and the bare
-// shaped name; a dot inside that name ("1.0", the ".." of a force63 cut) is no extension.
+// The extension of the file, as the rename step uses it. A file already under its shaped
+// target name without an extension (a first inplace run gave it that name, or the user
+// did) has none, whatever dots the name holds ("1.0", "(v1.1)", the ".." of a force63 cut,
+// the dots of sep.): otherwise every later run would read the text after the last of them
+// as an extension and rename the file again. The parked form, the tag and that name, is
+// read the same way in the second pass. Letter case is not compared, since a name that
+// differs only in case is the same name where the file system folds case.
 std::string file_extension(const RunSettings& rs, int entry, const std::string& file_name)
 {
-    if (rs.second_pass && file_name == PARK_TAG + shape_target_name(rs, known_rom_name(entry))) {
+    std::string_view name = file_name;
+    if (rs.second_pass && name.starts_with(PARK_TAG)) {
+        name.remove_prefix(std::string_view(PARK_TAG).size());
+    }
+    if (lowercase_copy(name) == lowercase_copy(shape_target_name(rs, known_rom_name(entry)))) {
         return ".";
     }
     return find_extension(file_name);
@@ -100,6 +110,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
     std::string target = build_target(rs, entry, file_name);
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+        // A move that failed for another reason than a taken name or refused access (an
+        // I/O error, a vanished source) is still counted, but the run has failed.
+        rs.write_failed |= moved == platform::MoveResult::OTHER;
         return true;
     }
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
@@ -109,6 +122,7 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
         if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
+            rs.write_failed |= parked == platform::MoveResult::OTHER;
             return true;
         }
     }
@@ -123,6 +137,7 @@ int ensure_directory(RunSettings& rs, const std::string& path)
         return 1;
     }
     emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
+    rs.write_failed = true;
     return 0;
 }
 
@@ -170,9 +185,12 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
         if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
+            rs.write_failed |= moved == platform::MoveResult::OTHER;
             return;
         }
         if (!next_numbered_name(rs, path)) {
+            // "Out of temp filenames!": the file stays where it was, not set aside.
+            rs.write_failed = true;
             return;
         }
     }
@@ -198,9 +216,12 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
         emit_message(rs, "%s", line.c_str());
     }
     platform::FileStream log = open_output_file(rs, system_file_name("Log"), "a");
-    if (log.is_open()) {
-        log.write_text(line);
+    if (!log.is_open()) {
+        rs.write_failed = true;
+        return;
     }
+    bool logged = log.write_text(line);
+    rs.write_failed |= !log.close() || !logged;
 }
 
 void offload_file(RunSettings& rs, const std::string& file_name)
@@ -214,6 +235,7 @@ void offload_file(RunSettings& rs, const std::string& file_name)
         }
         dir += '_';
     }
+    rs.write_failed = true;
 }
 
 int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)

@@ -17,6 +17,9 @@
 
 struct RunSettings;
 
+// Every list that cannot be created or written in full sets rs.write_failed; a database
+// that cannot be is also reported with "Cannot write %s\n" and its path.
+
 // Writes the Miss list; entries for which `is_excluded(entry index)` answers true (the
 // driver asks the configuration: a pattern with include 0 picks them) are excluded from
 // the list and its count. The summary is emitted whether or not the file opened.
@@ -24,9 +27,7 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
 
 // Writes the Have list, the database and the duplicate lists when at least one entry is
 // present. When the Have list cannot be created, only that file is skipped: the summary
-// is printed, the database is written in full and the duplicates are still listed. A
-// database that cannot be created or written (unless nodb) ends the lists with "Unable to
-// write %s\n" naming it.
+// is printed, the database is written in full and the duplicates are still listed.
 void write_have_list(RunSettings& rs);
 
 // The summary lines, without the leading blank.

@@ -172,6 +172,10 @@ struct Planner {
                 }
             }
             plan.runs.push_back(run);
+            if (!run.conflict && settings_for(run.args).opt_inplace) {
+                PlannedRun again{run.args, false, {}, true};
+                plan.runs.push_back(again);
+            }
         }
     }
 
@@ -280,7 +284,7 @@ std::string PlannedCase::describe() const
         for (const auto& arg : run.args) {
             words += " " + arg;
         }
-        show(("run:" + words + (run.conflict ? " (a conflict)" : "") + ", adding first:\n").c_str(), run.added_before);
+        show(("run:" + words + (run.conflict ? " (a conflict)" : "") + (run.repeat ? " (again)" : "") + ", adding first:\n").c_str(), run.added_before);
     }
     return text;
 }
