@@ -19,15 +19,6 @@ namespace {
 
 using namespace testing_support;
 
-TestMember member(const std::string& name, const Bytes& data, bool deflate = true)
-{
-    TestMember m;
-    m.name = name;
-    m.data = data;
-    m.deflate = deflate;
-    return m;
-}
-
 size_t count_of(const std::string& text, const std::string& piece)
 {
     size_t count = 0;
@@ -48,7 +39,7 @@ constexpr int SHARED_ENTRIES = 65535;
 Bytes shared_data_zip(const Bytes& image)
 {
     TestArchive archive;
-    archive.members = {member("game.rom", image)};
+    archive.members = {deflated("game.rom", image)};
     archive.central_order.assign(SHARED_ENTRIES, 0);
     return build_zip(archive);
 }
@@ -104,8 +95,8 @@ TEST(ZipSharedData, EntriesThatShareOneMemberAreSkippedAfterTheFirst)
 TEST(ZipSharedData, ArchivesInAnyOrderWithGapsAndDescriptorsAreUnchanged)
 {
     TestArchive archive;
-    archive.members = {member("a.rom", make_known_image(1)), member("b.rom", make_known_image(2), false),
-                       member("readme.txt", make_image(3000, 9)), member("c.rom", make_known_image(3))};
+    archive.members = {deflated("a.rom", make_known_image(1)), stored("b.rom", make_known_image(2)),
+                       deflated("readme.txt", make_image(3000, 9)), deflated("c.rom", make_known_image(3))};
     archive.members[0].gap_after = Bytes(100, 'g');
     archive.members[1].data_descriptor = true;
     archive.members[2].gap_after = Bytes(3, 'g');
@@ -155,12 +146,12 @@ TEST(ZipMemberNames, ANameEndsAtItsFirstZeroByte)
     };
     const Bytes image = make_known_image(8);
     const Case cases[] = {
-        {"terminator counted in the name", {member(std::string("game.rom\0", 9), image)}, true, true, ""},
-        {"bytes hidden behind a zero", {member(std::string("game.rom\0.txt", 13), image)}, true, true, ""},
-        {"empty name text", {member(std::string("\0game.rom", 9), image)}, false, false,
+        {"terminator counted in the name", {deflated(std::string("game.rom\0", 9), image)}, true, true, ""},
+        {"bytes hidden behind a zero", {deflated(std::string("game.rom\0.txt", 13), image)}, true, true, ""},
+        {"empty name text", {deflated(std::string("\0game.rom", 9), image)}, false, false,
          "NO MSX1 ROMS found in x.zip\n"},
         {"program beside an image",
-         {member("game.rom", image), member(std::string("emu.exe\0", 8), make_image(9000, 3))}, true, false,
+         {deflated("game.rom", image), deflated(std::string("emu.exe\0", 8), make_image(9000, 3))}, true, false,
          "Please don't rename emulator distros ... skipping x.zip\n"},
     };
     for (const Case& c : cases) {

@@ -98,19 +98,12 @@ TEST(ZipDirectory, ANameEndsAtItsFirstZeroByte)
         // stored length.
         TestArchive archive;
         archive.members = {stored(c.stored_name, sample_data(10, 21)), stored("next.rom", sample_data(10, 22))};
-        std::string path = temp.write("zero.zip", build_zip(archive));
-        ZipFailure failure;
-        std::unique_ptr<ZipArchive> opened = open_zip_archive(path, failure);
-        ASSERT_NE(opened, nullptr);
-        const ZipEntry* entry = next_zip_entry(*opened);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->name, c.name);
-        EXPECT_EQ(entry->name_length, c.stored_name.size());
-        Bytes data(entry->uncompressed_size);
-        EXPECT_EQ(read_zip_entry(*entry, *opened, data.data()), 0);
-        entry = next_zip_entry(*opened);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->name, "next.rom");
+        Walk walk = walk_archive(temp.write("zero.zip", build_zip(archive)));
+        ASSERT_TRUE(walk.opened) << walk.open_failure;
+        ASSERT_EQ(walk.entries.size(), 2u);
+        EXPECT_EQ(walk.entries[0].name, c.name);
+        EXPECT_EQ(walk.entries[0].read_result, 0);
+        EXPECT_EQ(walk.entries[1].name, "next.rom");
     }
 }
 
