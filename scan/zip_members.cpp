@@ -4,6 +4,8 @@
 // archive itself, named after its image, so they touch only an archive with exactly one
 // image member and no program member. A member whose stored CRC the table knows is
 // identified from the directory alone in list and rename runs, without being inflated.
+// An image member whose bytes meet an earlier member's is skipped in every run, so an
+// archive that points many entries at one member costs one member.
 #include <memory>
 
 #include "run/messages.h"

@@ -50,13 +50,14 @@ bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<
             int64_t record_at = window_start + n;
             int64_t record_end = std::min(file_size, record_at + END_RECORD_LONGEST);
             if (record_end <= window_end) {
-                // The usual case: the record and its comment lie in the last window.
+                // The usual case: the record and what follows it lie in this window.
                 window.erase(window.begin() + (record_end - window_start), window.end());
                 window.erase(window.begin(), window.begin() + n);
                 end_record = std::move(window);
                 return true;
             }
-            // A record far from the end whose comment reaches past this window.
+            // A long comment, or bytes after it, reach past this window: read the record
+            // again in one piece.
             if (!read_at(file, record_at, record_end - record_at, window)) {
                 return false;
             }
