@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/plan_options.h"
+#include "app/dash_options.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
 
@@ -215,12 +215,14 @@ void apply_conflict_rules(RunSettings& rs)
 bool parse_options(RunSettings& rs, int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
-        switch (take_plan_option(rs, argc, argv, i)) {
-        case PlanOption::TAKEN: continue;
-        case PlanOption::MISSING_VALUE:
-            emit_message(rs, "\n\nOption '%s' needs a value <file>\n\n", argv[i]);
-            return false;
-        case PlanOption::NOT_ONE: break;
+        if (const DashOption* option = find_dash_option(argv[i])) {
+            switch (apply_dash_option(rs, *option, argc, argv, i)) {
+            case DashOutcome::GO_ON: continue;
+            case DashOutcome::STOP: return true;
+            case DashOutcome::MISSING_VALUE:
+                emit_message(rs, "\n\nOption '%s' needs a value %s\n\n", argv[i], option->value_name);
+                return false;
+            }
         }
         Word word{argv[i], std::strlen(argv[i])};
         int matches = 0;

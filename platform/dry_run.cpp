@@ -329,6 +329,8 @@ DirListingHandle planned_listing(const std::string& dir)
 
 }  // namespace
 
+bool is_absolute_path(const std::string& path) { return root_length(path) > 0; }
+
 void start_dry_run()
 {
     plan().entries.clear();

@@ -1,9 +1,12 @@
 #include "platform/gz_stream.h"
 
 #include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "platform/dry_run.h"
+#include "platform/open_file_posix.h"
 
 namespace platform {
 
@@ -16,7 +19,14 @@ bool GzStream::open(const std::string& path)
     if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
         return false;
     }
-    file_ = gzopen(name.c_str(), "rb");
+    int fd = open_without_blocking(name, O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    file_ = gzdopen(fd, "rb");
+    if (file_ == nullptr) {
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
 

@@ -131,6 +131,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
         return true;
     }
     if (moved == platform::MoveResult::OTHER) {
+        // A move that failed for another reason than a taken name or refused access (an
+        // I/O error, a vanished source) is still counted, but the run has failed.
+        rs.write_failed = true;
         note_cannot_move(rs, file_name, target);
         return true;
     }
@@ -146,6 +149,7 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
             return true;
         }
         if (parked == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
             note_cannot_move(rs, file_name, parking);
             return true;
         }
@@ -155,7 +159,14 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 
 }  // namespace
 
-int ensure_directory(RunSettings& rs, const std::string& path) { return make_directory(rs, path) ? 1 : 0; }
+int ensure_directory(RunSettings& rs, const std::string& path)
+{
+    if (make_directory(rs, path)) {
+        return 1;
+    }
+    rs.write_failed = true;
+    return 0;
+}
 
 bool next_numbered_name(RunSettings& rs, std::string& path)
 {
@@ -205,10 +216,13 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
             return;
         }
         if (moved == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
             note_cannot_move(rs, file_name, path);
             return;
         }
         if (!next_numbered_name(rs, path)) {
+            // "Out of temp filenames!": the file stays where it was, not set aside.
+            rs.write_failed = true;
             note_kept(rs, file_name, "out of numbered names");
             return;
         }
@@ -235,9 +249,12 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
         emit_message(rs, "%s", line.c_str());
     }
     platform::FileStream log = open_output_file(rs, system_file_name("Log"), "a");
-    if (log.is_open()) {
-        log.write_text(line);
+    if (!log.is_open()) {
+        rs.write_failed = true;
+        return;
     }
+    bool logged = log.write_text(line);
+    rs.write_failed |= !log.close() || !logged;
 }
 
 void offload_file(RunSettings& rs, const std::string& file_name)
@@ -252,6 +269,7 @@ void offload_file(RunSettings& rs, const std::string& file_name)
         }
         dir += '_';
     }
+    rs.write_failed = true;
     note_kept(rs, file_name, "no free name in the offload directory");
 }
 

@@ -10,20 +10,25 @@ namespace {
 
 constexpr char SEP = platform::PATH_SEPARATOR;
 
-void print_plan_line(const RunSettings& rs, const std::string& line)
+// A plan line always starts a console line of its own, so that a reader of the output
+// finds every step at a line start (some messages leave their line open for the next).
+void print_plan_line(RunSettings& rs, const std::string& line)
 {
-    if (rs.opt_dry_run) {
-        std::fputs(line.c_str(), stdout);
+    if (!rs.opt_dry_run) {
+        return;
     }
+    if (rs.console_mid_line) {
+        std::fputs("\n", stdout);
+        rs.console_mid_line = false;
+    }
+    std::fputs(line.c_str(), stdout);
 }
-
-bool is_absolute(const std::string& path) { return !path.empty() && (path[0] == SEP || (path.size() > 1 && path[1] == ':')); }
 
 }  // namespace
 
 std::string start_relative_path(const RunSettings& rs, const std::string& path)
 {
-    if (is_absolute(path)) {
+    if (platform::is_absolute_path(path)) {
         return path;
     }
     std::string inside = path;

@@ -60,13 +60,21 @@ struct RunSettings {
     bool opt_oldformat = false;
     std::string config_section = "[MSX1]";
 
-    // Options whose words begin with "--".
+    // Options whose words begin with "--" (see dash_options.h).
+    bool opt_help = false;     // --help, -h
+    bool opt_version = false;  // --version
     bool opt_dry_run = false;  // --dry-run, -n: every step decided, nothing changed on disk
-    std::string report_path;   // --report <file>: the collection report; empty for none
+    bool opt_report = false;   // --report <file>: write the collection report to report_path
+    std::string report_path;
 
     // Run state.
     std::string start_dir;    // current directory when the run started
     std::string program_dir;  // directory of the program file, ending with a separator
+    // Where the state lives when the program's folder is not the user's to write (see
+    // program_dir.h); both end with a separator, and both are empty for a portable copy,
+    // whose database and configuration lie beside it.
+    std::string user_data_dir;    // the database
+    std::string user_config_dir;  // the configuration file, read when none lies beside the program
     bool use_archive_crc = false;
     std::string extension_list = ".rom.mx1";
     bool second_pass = false;
@@ -82,6 +90,10 @@ struct RunSettings {
                                // gzip file); set by the ZIP and RAR handlers
     ImageAction image_action;  // what the rename step did with the image under examination
     CollectionReport report;
+    // Something the run had to write or move could not be written or moved (a list, the
+    // database, the scan listing, the changes log, a move that failed other than by the
+    // designed duplicate roads). Set where it happens; the run then ends with status 1.
+    bool write_failed = false;
 
     // The configuration file's patterns; config_loaded is set once the file was read to
     // its end (or to the pattern limit).
@@ -92,6 +104,7 @@ struct RunSettings {
     platform::FileStream messages_log;
     bool opening_messages_log = false;  // guards against a second opening from its notice
     platform::FileStream scan_listing;
+    bool console_mid_line = false;  // the last message on the console did not end its line
 
     // Counters kept beside the built-in table, one element per entry (same index).
     std::vector<uint32_t> known_crc;
