@@ -99,6 +99,32 @@ TEST(DryRun, ThePlanIsWhatTheRealRunThenDoesStepByStep)
     }
 }
 
+// Permission bits hold only for an unprivileged user: the dry run must learn from them
+// what the real run learns from its refused moves.
+TEST(DryRun, RefusedFoldersArePlannedAsTheRealRunMeetsThem)
+{
+    for (const char* read_only : {"MSX1Ren", "MSX1Dupes"}) {
+        SCOPED_TRACE(read_only);
+        Sandbox box;
+        box.write("a.rom", make_known_image(3));
+        box.write("b.rom", make_known_image(3, 16384, 2));
+        box.write("MSX1Dupes/keep.txt", "x");
+        box.write("MSX1Ren/keep.txt", "x");
+        std::filesystem::permissions(box.collection() / read_only, std::filesystem::perms(0555));
+        const CollectionState before = state_of(box);
+        auto dry = box.run_unprivileged({"rename", "-n"});
+        EXPECT_EQ(state_of(box), before);
+        auto real = box.run_unprivileged({"rename"});
+        CollectionState planned = before;
+        std::vector<PlanStep> plan = plan_of(dry.out);
+        // MSX1Ren refused: both images set aside; MSX1Dupes refused: one moved, one kept.
+        EXPECT_EQ(plan.size(), 2u) << dry.out;
+        EXPECT_TRUE(apply_plan(planned, plan)) << dry.out;
+        EXPECT_TRUE(same_state(planned, state_of(box))) << dry.out << "\n" << real.out;
+        EXPECT_EQ(messages_of(dry.out), messages_of(real.out));
+    }
+}
+
 TEST(DryRun, TheShortWordAndEveryOtherWalkModeChangeNothing)
 {
     const std::vector<std::vector<std::string>> lines = {
