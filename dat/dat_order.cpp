@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dat/dat_names.h"
+
 namespace {
 
 std::string folded(std::string_view name)
@@ -50,11 +52,20 @@ AltTag split_alt_tag(const std::string& name)
 std::string with_alt_tag(const std::string& head, unsigned long number)
 {
     // Tags run together after one blank: "X [b1]" gets "X [b1][a2]", a bare "X" gets "X [a2]".
+    // The tag never takes the name past DAT_MAX_NAME, which would make the name change again
+    // when it is read back from a DAT written with it: the head gives way instead.
+    std::string tag = "[a" + std::to_string(number) + "]";
     std::string name = head;
-    if (!name.empty() && name.back() != ']' && name.back() != ' ') {
+    if (name.size() + 1 + tag.size() > DAT_MAX_NAME) {
+        name.resize(DAT_MAX_NAME - 1 - tag.size());
+    }
+    while (!name.empty() && name.back() == ' ') {
+        name.pop_back();
+    }
+    if (!name.empty() && name.back() != ']') {
         name.push_back(' ');
     }
-    return name + "[a" + std::to_string(number) + "]";
+    return name + tag;
 }
 
 }  // namespace

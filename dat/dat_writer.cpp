@@ -67,7 +67,7 @@ std::string xml_escaped(std::string_view text)
         case '\t': out += "&#9;"; break;
         case '\n': out += "&#10;"; break;
         case '\r': out += "&#13;"; break;
-        default: out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c)); break;
+        default: out.push_back(c < 0x20 ? '?' : static_cast<char>(c)); break;  // no XML 1.0 characters
         }
     }
     return out;

@@ -18,7 +18,8 @@
 // entry's rom_name (the game's name when that is empty), the size and the SHA-1 where the
 // entry has them (size >= 0, sha1 not empty) and always the CRC as 8 lower-case digits.
 // Every text is escaped for XML: & < > " ' as entities, tabs and line ends in attributes as
-// character references, other control characters and bytes that are not UTF-8 as '?'. A
+// character references, the other control characters below the blank (which XML 1.0 does
+// not allow even as references) and bytes that are not UTF-8 as '?'. A
 // header field that is empty is left out. Lines end in LF; the caller writes the text to a
 // file (a text stream gives it the platform's line ends).
 #pragma once

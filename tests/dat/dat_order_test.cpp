@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dat/dat_names.h"
 #include "dat/dat_order.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST(DatOrder, NameClashesGetTheNextFreeAltTag)
     EXPECT_EQ(notes[0].detail, "CLASH");
     EXPECT_EQ(notes[1].game_name, "Clash [a1]");
     EXPECT_EQ(notes[1].entry_name, "Clash [a2]");
+}
+
+// A tag added to a name of the longest length takes the place of its end, so the name is
+// still one that reads back unchanged.
+TEST(DatOrder, ATagNeverTakesANamePastTheLimit)
+{
+    std::string longest(DAT_MAX_NAME - 2, 'x');
+    longest += " y";
+    std::vector<DatEntry> entries = {entry(longest, 1), entry(longest, 2)};
+    std::vector<DatNote> notes;
+    order_dat_entries(entries, notes);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, std::string(DAT_MAX_NAME - 5, 'x') + " [a1]");
+    EXPECT_EQ(entries[1].name, longest);
 }
 
 TEST(DatOrder, ManyEqualNamesStayUniqueAndLinear)

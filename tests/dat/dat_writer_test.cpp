@@ -53,7 +53,7 @@ TEST(DatWriter, Escaping)
 {
     EXPECT_EQ(xml_escaped("A & B <c> \"d\" 'e'"), "A &amp; B &lt;c&gt; &quot;d&quot; &apos;e&apos;");
     EXPECT_EQ(xml_escaped("tab\tline\nret\r"), "tab&#9;line&#10;ret&#13;");
-    EXPECT_EQ(xml_escaped(std::string("nul\0bel\x07" "del\x7f", 12)), "nul?bel?del?");
+    EXPECT_EQ(xml_escaped(std::string("nul\0bel\x07" "del\x7f", 12)), "nul?bel?del\x7f");
     EXPECT_EQ(xml_escaped("M\u00e4rchen \u30c9 \U0001f600"), "M\u00e4rchen \u30c9 \U0001f600");
     EXPECT_EQ(xml_escaped("bad \xff \xc3 \xe0\x80\x80 \xed\xa0\x80 \xef\xbf\xbe"), "bad ? ? ??? ??? ???");
 }
@@ -64,7 +64,7 @@ TEST(DatWriter, AWrittenDatReadsBackAsItsEntries)
     std::vector<DatEntry> entries = {
         entry("A'lamona (1985) (Barq) (A) [a1]", 0x04f74be6, 32768, "0733cd627467a866846e15caf1770a5594eaf4cc"),
         entry("Add & Subtract (1986) (Al Alamiah) (A)", 0x2f06ba46, 16384, ""),
-        entry("Zoom 909 (1985) (Pony Canyon) (J)", 0x00000000, -1, "", "zoom <909> & \"x\"\t.rom"),
+        entry("Zoom 909 (1985) (Pony Canyon) (J)", 0x00000000, -1, "", "zoom <909> & \"x\"\t\x7f\r\n.rom"),
     };
     DatContents dat;
     DatFailure failure;
