@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 
 namespace {
 

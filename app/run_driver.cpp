@@ -3,14 +3,15 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/messages.h"
-#include "app/program_dir.h"
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/program_dir.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "app/usage.h"
-#include "config/audits.h"
+#include "reports/audits.h"
 #include "config/config_file.h"
-#include "config/mess_export.h"
+#include "config/pattern_match.h"
+#include "reports/mess_export.h"
 #include "platform/file_system.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
@@ -62,7 +63,7 @@ void run_walk_modes(RunSettings& rs)
     }
     free_rom_buffer(rs);
     if (rs.opt_rename) {
-        write_miss_list(rs);
+        write_miss_list(rs, [&rs](int entry) { return excluded_from_miss_list(rs, entry); });
         write_have_list(rs);
     }
 }

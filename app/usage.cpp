@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/names.h"
-#include "app/run_settings.h"
+#include "run/names.h"
+#include "run/run_settings.h"
 
 void print_banner(std::FILE* stream)
 {

@@ -1,9 +1,8 @@
 #include "config/config_file.h"
 
-#include <cctype>
-
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "common/text.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 
@@ -19,7 +18,7 @@ bool starts_with_ignoring_case(const std::string& text, const char* prefix)
     size_t i = 0;
     for (; prefix[i] != '\0'; ++i) {
         if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            lowercase_ascii(text[i]) != lowercase_ascii(prefix[i])) {
             return false;
         }
     }

@@ -1,8 +1,8 @@
 #include "config/pattern_dirs.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/run_settings.h"
 #include "platform/file_system.h"
 
 namespace {

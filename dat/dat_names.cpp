@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text.h"
+
 namespace {
 
 // Latin-1 letters U+00C0 to U+00FF, with the two signs of that range that are no letters:
@@ -201,10 +203,7 @@ void put_code_point(NameBuilder& name, uint32_t code)
 bool is_windows_device_name(const std::string& name)
 {
     static const char* const devices[] = {"con", "prn", "aux", "nul"};
-    std::string lower;
-    for (char c : name) {
-        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
+    std::string lower = lowercase_copy(name);
     for (const char* device : devices) {
         if (lower == device) {
             return true;

@@ -5,20 +5,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/text.h"
 #include "dat/dat_names.h"
 
 namespace {
-
-std::string folded(std::string_view name)
-{
-    std::string lower(name);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
 
 // A name split into the part before its own trailing "[aN]" tag and N (0 without one).
 struct AltTag {
@@ -74,10 +64,8 @@ bool entry_name_before(std::string_view a, std::string_view b)
 {
     size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        unsigned char fa = ca >= 'A' && ca <= 'Z' ? ca - 'A' + 'a' : ca;
-        unsigned char fb = cb >= 'A' && cb <= 'Z' ? cb - 'A' + 'a' : cb;
+        auto fa = static_cast<unsigned char>(lowercase_ascii(a[i]));
+        auto fb = static_cast<unsigned char>(lowercase_ascii(b[i]));
         if (fa != fb) {
             return fa < fb;
         }
@@ -104,18 +92,18 @@ void order_dat_entries(std::vector<DatEntry>& entries, std::vector<DatNote>& not
                              kept[earlier->second].name, ""});
             continue;
         }
-        if (used_names.count(folded(entry.name))) {
+        if (used_names.count(lowercase_copy(entry.name))) {
             AltTag tag = split_alt_tag(entry.name);
-            std::string key = folded(tag.head) + '\n' + std::to_string(tag.number);
+            std::string key = lowercase_copy(tag.head) + '\n' + std::to_string(tag.number);
             unsigned long& number = tried_up_to.try_emplace(key, tag.number).first->second;
             std::string name;
             do {
                 name = with_alt_tag(tag.head, ++number);
-            } while (used_names.count(folded(name)));
+            } while (used_names.count(lowercase_copy(name)));
             notes.push_back({DatNoteKind::NAME_CLASH_TAGGED, entry.line, entry.game_name, name, entry.name});
             entry.name = name;
         }
-        used_names.insert(folded(entry.name));
+        used_names.insert(lowercase_copy(entry.name));
         by_crc.emplace(entry.crc, kept.size());
         kept.push_back(std::move(entry));
     }

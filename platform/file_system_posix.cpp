@@ -1,6 +1,6 @@
 // POSIX implementation of the file-system layer: listings, entry descriptions, the current
-// directory, the program's own path and directory creation. Moves live in
-// move_file_posix.cpp.
+// directory and the way back to a saved one, the program's own path and directory
+// creation. Moves live in move_file_posix.cpp.
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -209,6 +210,64 @@ bool set_current_directory(const std::string& dir)
         return enter_long_path(dir);
     }
     return false;
+}
+
+// File handles left free below the process's limit for what a walk opens at the bottom
+// of a deep tree: the listing, the file or archive under examination, the output files.
+constexpr rlim_t HANDLES_KEPT_FREE = 64;
+// Cap for a limit the system does not set.
+constexpr rlim_t MOST_SAVED_HANDLES = 4096;
+
+struct SavedDirectory {
+    int fd = -1;       // an open handle of the directory, or -1 when `path` is kept
+    std::string path;  // its absolute path, when no handle could be spared
+};
+
+// Saved directories that hold a handle now; the program runs in one thread.
+static rlim_t saved_handles_open = 0;
+
+static bool may_keep_another_handle()
+{
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    rlim_t most = limit.rlim_cur == RLIM_INFINITY ? MOST_SAVED_HANDLES : limit.rlim_cur;
+    return most > HANDLES_KEPT_FREE && saved_handles_open < std::min(most - HANDLES_KEPT_FREE, MOST_SAVED_HANDLES);
+}
+
+void SavedDirectoryCloser::operator()(SavedDirectory* saved) const
+{
+    if (saved->fd >= 0) {
+        close(saved->fd);
+        --saved_handles_open;
+    }
+    delete saved;
+}
+
+SavedDirectoryHandle remember_current_directory()
+{
+    SavedDirectoryHandle saved(new SavedDirectory);
+    if (may_keep_another_handle()) {
+        saved->fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (saved->fd >= 0) {
+            ++saved_handles_open;
+            return saved;
+        }
+        // A directory without read access cannot be opened this way: keep its path.
+    }
+    if (!get_current_directory(saved->path)) {
+        return nullptr;
+    }
+    return saved;
+}
+
+bool return_to_directory(const SavedDirectory& saved)
+{
+    if (saved.fd >= 0) {
+        return fchdir(saved.fd) == 0;
+    }
+    return set_current_directory(saved.path);
 }
 
 bool get_program_path(std::string& path)

@@ -1,16 +1,19 @@
 #include "rename/rename_known_rom.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include <string_view>
+
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "config/pattern_dirs.h"
 #include "config/pattern_match.h"
 #include "platform/file_system.h"
 #include "rename/name_shaping.h"
+#include "common/text.h"
 #include "romdata/known_rom_table.h"
-#include "scan/extensions.h"
-#include "scan/walk.h"
+#include "rename/extensions.h"
+#include "rename/park_tag.h"
 
 namespace {
 
@@ -22,12 +25,20 @@ bool patterns_apply(const RunSettings& rs) { return rs.opt_dirs && rs.config_loa
 // none, so that no target ends in a dot.
 std::string target_extension(const std::string& extension) { return extension == "." ? std::string() : extension; }
 
-// The extension of the file as the first pass saw it. A parked file is named by the tag
-// and its target, so an image without an extension comes back as the tag and the bare
-// shaped name; a dot inside that name ("1.0", the ".." of a force63 cut) is no extension.
+// The extension of the file, as the rename step uses it. A file already under its shaped
+// target name without an extension (a first inplace run gave it that name, or the user
+// did) has none, whatever dots the name holds ("1.0", "(v1.1)", the ".." of a force63 cut,
+// the dots of sep.): otherwise every later run would read the text after the last of them
+// as an extension and rename the file again. The parked form, the tag and that name, is
+// read the same way in the second pass. Letter case is not compared, since a name that
+// differs only in case is the same name where the file system folds case.
 std::string file_extension(const RunSettings& rs, int entry, const std::string& file_name)
 {
-    if (rs.second_pass && file_name == PARK_TAG + shape_target_name(rs, known_rom_name(entry))) {
+    std::string_view name = file_name;
+    if (rs.second_pass && name.starts_with(PARK_TAG)) {
+        name.remove_prefix(std::string_view(PARK_TAG).size());
+    }
+    if (lowercase_copy(name) == lowercase_copy(shape_target_name(rs, known_rom_name(entry)))) {
         return ".";
     }
     return find_extension(file_name);

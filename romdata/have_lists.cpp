@@ -1,22 +1,15 @@
 #include "romdata/have_lists.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
-#include "config/pattern_match.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "romdata/have_state.h"
 #include "romdata/known_rom_table.h"
 
 namespace {
 
 bool is_present(const RunSettings& rs, int i) { return rs.have_count[i] != 0; }
-
-bool is_excluded(const RunSettings& rs, int i)
-{
-    int pattern = match_pattern(rs, i);
-    return pattern >= 0 && rs.patterns[pattern].include == 0;
-}
 
 // "ROMS" and the version change places in the old format.
 void summary_words(const RunSettings& rs, const char*& first, const char*& second)
@@ -52,13 +45,13 @@ std::string miss_summary(const RunSettings& rs, int missing, int excluded)
                        first, second, suffix.c_str());
 }
 
-void write_miss_list(RunSettings& rs)
+void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_excluded)
 {
     int missing = 0;
     int excluded = 0;
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
         if (!is_present(rs, i)) {
-            ++(is_excluded(rs, i) ? excluded : missing);
+            ++(is_excluded(i) ? excluded : missing);
         }
     }
     std::string summary = miss_summary(rs, missing, excluded);
@@ -69,7 +62,7 @@ void write_miss_list(RunSettings& rs)
     }
     list.write_text(" " + summary);
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        if (!is_present(rs, i) && !is_excluded(rs, i)) {
+        if (!is_present(rs, i) && !is_excluded(i)) {
             list.write_text(std::string(known_rom_name(i)) + "\n");
         }
     }

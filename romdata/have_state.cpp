@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "common/byte_order.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "romdata/known_rom_table.h"
 
 namespace {
@@ -55,8 +56,7 @@ bool read_database(RunSettings& rs)
     int start = 0;
     uint8_t record[4];
     while (db.read(record, 4) == 4) {
-        uint32_t crc = (static_cast<uint32_t>(record[0]) << 24) | (static_cast<uint32_t>(record[1]) << 16) |
-                       (static_cast<uint32_t>(record[2]) << 8) | record[3];
+        uint32_t crc = read_be32(record);
         int found = find_known_by_crc_from(rs, crc, start);
         if (found >= 0) {
             rs.have_count[found] = 1;

@@ -5,8 +5,9 @@
 //   0          2     magic 1F 8B
 //   size - 8   4     CRC-32 of the uncompressed data, little-endian
 //   size - 4   4     uncompressed size modulo 2^32, little-endian
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "common/byte_order.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/gz_stream.h"
 #include "romdata/known_rom_table.h"
@@ -17,12 +18,6 @@ namespace {
 
 // Largest uncompressed size taken from a trailer (512 KiB).
 constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
-
-uint32_t little_endian_32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 // Decompresses the file into the image buffer and identifies it with its computed CRC.
 void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
@@ -68,8 +63,8 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
         return;
     }
     rs.from_archive = true;
-    uint32_t crc = little_endian_32(trailer);
-    uint32_t size = little_endian_32(trailer + 4);
+    uint32_t crc = read_le32(trailer);
+    uint32_t size = read_le32(trailer + 4);
     if (size > GZ_IMAGE_MAX) {
         return;
     }

@@ -2,14 +2,14 @@
 
 #include <zlib.h>
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "rename/rename_known_rom.h"
 #include "romdata/known_rom_table.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/image_header.h"
 #include "scan/multipart.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/messages.h"
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 

@@ -1,11 +1,11 @@
 #include "scan/process_file.h"
 
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
-#include "rename/name_shaping.h"
+#include "common/text.h"
 #include "scan/archive_members.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/identify.h"
 
 // The extension of a loose image as the rename step appends it: lower case, at most six

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/messages.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "archive/rar/rar_reader.h"
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/identify.h"
 
 namespace {

@@ -6,13 +6,13 @@
 // identified from the directory alone in list and rename runs, without being inflated.
 #include <memory>
 
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "archive/zip/zip_reader.h"
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/identify.h"
 
 namespace {

@@ -4,20 +4,14 @@
 #include <array>
 #include <cstring>
 
+#include "common/byte_order.h"
+
 namespace rar {
 
 namespace {
 
 constexpr std::array<uint8_t, RAR_MARKER_SIZE> RAR_MARKER = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 constexpr char ALTERNATE_MARKER[] = "Qorvex!";
-
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool is_marker(const uint8_t* bytes)
 {
@@ -27,14 +21,14 @@ bool is_marker(const uint8_t* bytes)
 
 void fill_entry(RarEntry& entry, const uint8_t* fixed)
 {
-    entry.packed_size = get32(fixed + 7);
-    entry.unpacked_size = get32(fixed + 11);
+    entry.packed_size = read_le32(fixed + 7);
+    entry.unpacked_size = read_le32(fixed + 11);
     entry.host_os = fixed[15];
-    entry.crc = get32(fixed + 16);
-    entry.file_time = get32(fixed + 20);
+    entry.crc = read_le32(fixed + 16);
+    entry.file_time = read_le32(fixed + 20);
     entry.unpack_version = fixed[24];
     entry.method = fixed[25];
-    entry.attributes = get32(fixed + 28);
+    entry.attributes = read_le32(fixed + 28);
 }
 
 }  // namespace
@@ -57,10 +51,10 @@ bool open_rar_archive(RarScan& scan, const std::string& path)
     if (scan.file.read(main.data(), main.size()) != main.size()) {
         return false;
     }
-    scan.archive_flags = get16(main.data() + 3);
+    scan.archive_flags = read_le16(main.data() + 3);
     // A main header that claims less than its fixed part, or more than the file holds, is no
     // archive we can walk.
-    uint16_t header_size = get16(main.data() + 5);
+    uint16_t header_size = read_le16(main.data() + 5);
     int64_t first_block = static_cast<int64_t>(RAR_MARKER_SIZE) + header_size;
     if (header_size < MAIN_HEADER_SIZE || first_block > scan.file_size) {
         return false;
@@ -81,8 +75,8 @@ bool find_next_file_header(RarScan& scan, RarFileHeader& header)
             return false;
         }
         uint8_t type = fixed[2];
-        uint16_t flags = get16(fixed.data() + 3);
-        uint16_t header_size = get16(fixed.data() + 5);
+        uint16_t flags = read_le16(fixed.data() + 3);
+        uint16_t header_size = read_le16(fixed.data() + 5);
         if (type == BLOCK_END_OF_ARCHIVE || header_size < BLOCK_COMMON_SIZE) {
             return false;
         }
@@ -91,7 +85,7 @@ bool find_next_file_header(RarScan& scan, RarFileHeader& header)
             if (got < BLOCK_WITH_DATA_SIZE) {
                 return false;
             }
-            data_size = get32(fixed.data() + 7);
+            data_size = read_le32(fixed.data() + 7);
         }
         int64_t data_start = start + header_size;
         int64_t end = data_start + static_cast<int64_t>(data_size);
@@ -107,7 +101,7 @@ bool find_next_file_header(RarScan& scan, RarFileHeader& header)
         }
 
         // A file header: its fixed part and its whole name must lie inside the header.
-        uint16_t name_size = get16(fixed.data() + 26);
+        uint16_t name_size = read_le16(fixed.data() + 26);
         if (got < FILE_HEADER_FIXED_SIZE || header_size < FILE_HEADER_FIXED_SIZE + name_size) {
             return false;
         }

@@ -1,8 +1,8 @@
 // Images inside RAR archives, end to end.
 #include <gtest/gtest.h>
 
-#include "archive_rar/rar20_test_compressor.h"
-#include "archive_rar/rar_test_archive.h"
+#include "archive/rar/rar20_test_compressor.h"
+#include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"

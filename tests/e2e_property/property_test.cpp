@@ -7,7 +7,8 @@
 //    nothing;
 //  - the Have list, the database, both duplicate lists and the console report name every
 //    known image present and count its copies;
-//  - nothing outside the collection and the program folder changed.
+//  - nothing outside the collection and the program folder changed;
+//  - an inplace run made again at once changes no file.
 // Word combinations that are conflicts must change nothing at all.
 //
 // The cases are repeatable: ZARN_PROPERTY_SEED=<n> runs from case n on, and
@@ -18,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "e2e_property/property_plan.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
@@ -190,6 +191,9 @@ int run_case(const PlannedCase& plan)
             EXPECT_EQ(file.path.find(".zarn-move-"), std::string::npos) << file.path << " was left half moved";
         }
         Tree met = files_met(before, plan.extension_list, rs.opt_recurse_list);
+        if (run.repeat) {
+            EXPECT_TRUE(same_files(user_files(before), user_files(after))) << "a repeated inplace run changes nothing";
+        }
         if (rs.opt_list) {
             EXPECT_TRUE(same_files(user_files(before), user_files(after))) << "a list run moves nothing";
         } else {

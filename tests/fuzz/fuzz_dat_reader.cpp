@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "common/text.h"
 #include "dat/dat_names.h"
 #include "dat/dat_order.h"
 #include "dat/dat_reader.h"
@@ -18,17 +19,6 @@
 namespace {
 
 constexpr size_t MAX_FUZZ_INPUT = 256 * 1024;
-
-std::string folded(const std::string& name)
-{
-    std::string lower = name;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
 
 void check_entries(const DatContents& dat)
 {
@@ -39,7 +29,7 @@ void check_entries(const DatContents& dat)
     std::set<std::string> names;
     for (size_t i = 0; i < dat.entries.size(); ++i) {
         const DatEntry& entry = dat.entries[i];
-        if (entry.name.empty() || !crcs.insert(entry.crc).second || !names.insert(folded(entry.name)).second) {
+        if (entry.name.empty() || !crcs.insert(entry.crc).second || !names.insert(lowercase_copy(entry.name)).second) {
             __builtin_trap();
         }
         for (char c : entry.name) {

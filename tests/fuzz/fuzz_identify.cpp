@@ -39,9 +39,9 @@
 #include <zlib.h>
 
 #include "fuzz/fuzz_support.h"
-#include "app/output_files.h"
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/output_files.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "romdata/known_rom_table.h"
 #include "scan/identify.h"
 #include "scan/image_header.h"
