@@ -411,7 +411,15 @@ bool read_dat_file(const std::string& path, DatContents& dat, DatFailure& failur
 
 std::string describe_dat_note(const DatNote& note)
 {
-    std::string text = "line " + std::to_string(note.line) + ": \"" + note.game_name + "\" " +
+    // A DAT's name may hold line ends and other control characters (as character
+    // references); they would break the report's lines.
+    std::string game_name = note.game_name;
+    for (char& c : game_name) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = '?';
+        }
+    }
+    std::string text = "line " + std::to_string(note.line) + ": \"" + game_name + "\" " +
                        quoted_note_text(note.kind);
     switch (note.kind) {
     case DatNoteKind::NAME_MADE_SAFE:

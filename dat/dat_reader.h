@@ -50,4 +50,5 @@ bool read_dat_file(const std::string& path, DatContents& dat, DatFailure& failur
 
 // One line of text for a report about `note`, without line end, e.g.
 //   line 12: "Foo: Bar (Japan)" is named "Foo - Bar (Japan)"
+// Control characters of the game's name show as '?', so the text is always one line.
 std::string describe_dat_note(const DatNote& note);

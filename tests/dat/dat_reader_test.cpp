@@ -50,6 +50,15 @@ DatFailure read_failing(const std::string& bytes)
     return failure;
 }
 
+std::vector<std::string> described_notes(const DatContents& dat)
+{
+    std::vector<std::string> described;
+    for (const DatNote& note : dat.notes) {
+        described.push_back(describe_dat_note(note));
+    }
+    return described;
+}
+
 TEST(DatReader, GamesWithOneCrcRomBecomeEntries)
 {
     std::string bytes = dat_with(
@@ -89,11 +98,7 @@ TEST(DatReader, GamesWithOneCrcRomBecomeEntries)
     EXPECT_EQ(zanac.rom_name, "zanac.rom");
     EXPECT_EQ(zanac.line, 9u);
 
-    std::vector<std::string> described;
-    for (const DatNote& note : dat.notes) {
-        described.push_back(describe_dat_note(note));
-    }
-    EXPECT_EQ(described, (std::vector<std::string>{
+    EXPECT_EQ(described_notes(dat), (std::vector<std::string>{
                              "line 19: \"Two Chips\" is left out: more than one ROM with a CRC",
                              "line 23: \"Nothing\" is left out: no ROM with a CRC",
                              "line 25: \"Outer\" is left out: no ROM with a CRC",
@@ -106,20 +111,19 @@ TEST(DatReader, NamesAreMadeSafeAndUniqueWithNotes)
                                  game("alpha - beta - gamma", rom("crc=\"00000002\"")) +
                                  game("Copy", rom("crc=\"00000001\"")) +
                                  game("???", rom("crc=\"00000003\"")) +
-                                 "\t<game><rom crc=\"00000004\"/></game>\n");
+                                 "\t<game><rom crc=\"00000004\"/></game>\n" +
+                                 game("Line&#10;Break", rom("crc=\"00000005\"")));
     DatContents dat = read_ok(bytes);
-    ASSERT_EQ(dat.entries.size(), 2u);
+    ASSERT_EQ(dat.entries.size(), 3u);
     EXPECT_EQ(dat.entries[0].name, "alpha - beta - gamma [a1]");
     EXPECT_EQ(dat.entries[0].game_name, "alpha - beta - gamma");
     EXPECT_EQ(dat.entries[1].name, "Alpha - Beta - Gamma");
-    std::vector<std::string> described;
-    for (const DatNote& note : dat.notes) {
-        described.push_back(describe_dat_note(note));
-    }
-    EXPECT_EQ(described, (std::vector<std::string>{
+    EXPECT_EQ(dat.entries[2].name, "Line Break");
+    EXPECT_EQ(described_notes(dat), (std::vector<std::string>{
                              "line 9: \"Alpha: Beta / Gamma?\" is named \"Alpha - Beta - Gamma\"",
                              "line 18: \"???\" is left out: no name usable as a file name",
                              "line 21: \"\" is left out: no name usable as a file name",
+                             "line 22: \"Line?Break\" is named \"Line Break\"",
                              "line 12: \"alpha - beta - gamma\" clashes with an earlier name and is named "
                              "\"alpha - beta - gamma [a1]\"",
                              "line 15: \"Copy\" is left out: its CRC is that of \"Alpha - Beta - Gamma\"",
