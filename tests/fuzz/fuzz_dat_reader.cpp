@@ -5,6 +5,9 @@
 // entries as the built-in table has them: sorted, unique by CRC and by name with letter case
 // ignored, named with the permitted characters only, with well-formed SHA-1s. Those entries,
 // written as a DAT and read again, must come back as they were, without a note.
+//
+// Long runs go faster with the XML words of fuzz_dat_reader.dict beside this file:
+// add -dict=tests/fuzz/fuzz_dat_reader.dict to the command of docs/fuzzing.md.
 #include <cstddef>
 #include <cstdint>
 #include <set>
