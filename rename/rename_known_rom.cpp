@@ -110,6 +110,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
     std::string target = build_target(rs, entry, file_name);
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+        // A move that failed for another reason than a taken name or refused access (an
+        // I/O error, a vanished source) is still counted, but the run has failed.
+        rs.write_failed |= moved == platform::MoveResult::OTHER;
         return true;
     }
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
@@ -119,6 +122,7 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
         if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
+            rs.write_failed |= parked == platform::MoveResult::OTHER;
             return true;
         }
     }
@@ -133,6 +137,7 @@ int ensure_directory(RunSettings& rs, const std::string& path)
         return 1;
     }
     emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
+    rs.write_failed = true;
     return 0;
 }
 
@@ -180,9 +185,12 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
         if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
+            rs.write_failed |= moved == platform::MoveResult::OTHER;
             return;
         }
         if (!next_numbered_name(rs, path)) {
+            // "Out of temp filenames!": the file stays where it was, not set aside.
+            rs.write_failed = true;
             return;
         }
     }
@@ -208,9 +216,12 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
         emit_message(rs, "%s", line.c_str());
     }
     platform::FileStream log = open_output_file(rs, system_file_name("Log"), "a");
-    if (log.is_open()) {
-        log.write_text(line);
+    if (!log.is_open()) {
+        rs.write_failed = true;
+        return;
     }
+    bool logged = log.write_text(line);
+    rs.write_failed |= !log.close() || !logged;
 }
 
 void offload_file(RunSettings& rs, const std::string& file_name)
@@ -224,6 +235,7 @@ void offload_file(RunSettings& rs, const std::string& file_name)
         }
         dir += '_';
     }
+    rs.write_failed = true;
 }
 
 int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)

@@ -5,6 +5,11 @@
 
 struct RunSettings;
 
+// Every failure here that is not one of the designed roads (a clash set aside in
+// MSX1Dupes, a parked file) sets rs.write_failed: a directory that cannot be made, a move
+// that fails otherwise, "Out of temp filenames!", a changes-log line that cannot be
+// written, an offload that found no free target.
+
 // Looks `crc_text` (eight lower-case hex digits) up in the table. For a known image held
 // by the file `file_name` (current directory; the archive for a member) it prepares the
 // rename directory once per run, logs the change when asked, moves the file to its target

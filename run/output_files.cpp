@@ -1,6 +1,7 @@
 #include "run/output_files.h"
 
 #include "run/messages.h"
+#include "run/program_dir.h"
 #include "run/run_settings.h"
 #include "platform/file_system.h"
 
@@ -17,7 +18,7 @@ static std::string with_txt(const std::string& name)
 std::string output_file_path(const RunSettings& rs, const std::string& name)
 {
     if (contains(name, ".db")) {
-        return rs.program_dir + name;
+        return database_dir(rs) + name;
     }
     std::string path = rs.start_dir;
     if (path.empty() || path.back() != platform::PATH_SEPARATOR) {

@@ -58,9 +58,18 @@ struct RunSettings {
     bool opt_oldformat = false;
     std::string config_section = "[MSX1]";
 
+    // Options whose words begin with "--" (see dash_options.h).
+    bool opt_help = false;     // --help, -h
+    bool opt_version = false;  // --version
+
     // Run state.
     std::string start_dir;    // current directory when the run started
     std::string program_dir;  // directory of the program file, ending with a separator
+    // Where the state lives when the program's folder is not the user's to write (see
+    // program_dir.h); both end with a separator, and both are empty for a portable copy,
+    // whose database and configuration lie beside it.
+    std::string user_data_dir;    // the database
+    std::string user_config_dir;  // the configuration file, read when none lies beside the program
     bool use_archive_crc = false;
     std::string extension_list = ".rom.mx1";
     bool second_pass = false;
@@ -70,6 +79,10 @@ struct RunSettings {
     std::string container_ext;
     bool from_archive = false;
     bool rar3_seen = false;
+    // Something the run had to write or move could not be written or moved (a list, the
+    // database, the scan listing, the changes log, a move that failed other than by the
+    // designed duplicate roads). Set where it happens; the run then ends with status 1.
+    bool write_failed = false;
 
     // The configuration file's patterns; config_loaded is set once the file was read to
     // its end (or to the pattern limit).
