@@ -3,18 +3,21 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/messages.h"
-#include "app/program_dir.h"
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/program_dir.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "app/usage.h"
-#include "config/audits.h"
+#include "reports/audits.h"
 #include "config/config_file.h"
-#include "config/mess_export.h"
+#include "config/pattern_match.h"
+#include "reports/mess_export.h"
+#include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
+#include "scan/report_rows.h"
 #include "scan/walk.h"
 
 namespace {
@@ -41,6 +44,9 @@ void report_conflict(const RunSettings& rs)
 // The walk modes: rename, move, inplace, offload, list and scan.
 void run_walk_modes(RunSettings& rs)
 {
+    if (rs.opt_report) {
+        begin_collection_report(rs);
+    }
     ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
     if (rs.opt_list) {
         // A list run ends like a rename run (the lists and the database are written),
@@ -59,20 +65,32 @@ void run_walk_modes(RunSettings& rs)
         }
     } else {
         emit_message(rs, "Failed to get memory buffers\n");
+        rs.write_failed = true;  // nothing was examined, so nothing the run had to do was done
     }
     free_rom_buffer(rs);
     if (rs.opt_rename) {
-        write_miss_list(rs);
+        write_miss_list(rs, [&rs](int entry) { return excluded_from_miss_list(rs, entry); });
         write_have_list(rs);
+    }
+    if (!close_collection_report(rs)) {
+        rs.write_failed = true;
     }
 }
 
 void finish_run(RunSettings& rs)
 {
-    rs.scan_listing.close();
+    if (rs.scan_listing.is_open() && !rs.scan_listing.close()) {
+        rs.write_failed = true;  // the last lines of the listing did not reach the disk
+    }
     close_messages_log(rs);
     std::fflush(stdout);
     std::fflush(stderr);
+}
+
+int finish_run_with(RunSettings& rs, int status)
+{
+    finish_run(rs);
+    return status;
 }
 
 }  // namespace
@@ -83,38 +101,49 @@ int run_program(int argc, const char* const* argv)
     rs.config_section = "[MSX1]";
     if (!parse_options(rs, argc, argv)) {
         run_usage_path(rs);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_USAGE);
+    }
+    if (rs.opt_help) {
+        print_help();
+        return finish_run_with(rs, EXIT_DONE);
+    }
+    if (rs.opt_version) {
+        print_version();
+        return finish_run_with(rs, EXIT_DONE);
     }
     int modes = count_modes(rs);
     if (modes == 0) {
+        // No words at all asks for the usage screen; words without a mode ask for a run
+        // that cannot be made.
         run_usage_path(rs);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, argc > 1 ? EXIT_USAGE : EXIT_DONE);
     }
     if (modes >= 2) {
         report_conflict(rs);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_USAGE);
+    }
+    if (rs.opt_dry_run) {
+        // From here on nothing is written or moved: the run decides as a real one and
+        // records the effects (platform/dry_run.h).
+        platform::start_dry_run();
     }
     print_banner(rs.opt_banner_only ? stdout : stderr);
     if (rs.opt_banner_only) {
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_DONE);
     }
 
     if (!platform::get_current_directory(rs.start_dir)) {
         rs.start_dir.clear();
     }
     find_program_dir(rs);
+    place_state(rs);
     rs.use_archive_crc = true;
     load_config(rs);
 
     if (!load_have_state(rs)) {
         emit_message(rs, "Database format error detected\n");
         platform::set_current_directory(rs.start_dir);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_WRITE_FAILED);
     }
     print_table_stats(rs);
 
@@ -127,5 +156,5 @@ int run_program(int argc, const char* const* argv)
     }
     platform::set_current_directory(rs.start_dir);
     finish_run(rs);
-    return 0;
+    return rs.write_failed ? EXIT_WRITE_FAILED : EXIT_DONE;
 }

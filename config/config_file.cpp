@@ -1,9 +1,8 @@
 #include "config/config_file.h"
 
-#include <cctype>
-
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "common/text.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 
@@ -19,7 +18,7 @@ bool starts_with_ignoring_case(const std::string& text, const char* prefix)
     size_t i = 0;
     for (; prefix[i] != '\0'; ++i) {
         if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            lowercase_ascii(text[i]) != lowercase_ascii(prefix[i])) {
             return false;
         }
     }
@@ -177,9 +176,15 @@ void load_config(RunSettings& rs)
         return;
     }
     reset_config(rs);
+    // An installed program also looks in the user's configuration folder when there is
+    // no file beside it; the message names the last place tried.
     std::string path = rs.program_dir + CONFIG_FILE_NAME;
     platform::FileStream file;
-    if (!file.open(path, "r")) {
+    if (!file.open(path, "r") && !rs.user_config_dir.empty()) {
+        path = rs.user_config_dir + CONFIG_FILE_NAME;
+        file.open(path, "r");
+    }
+    if (!file.is_open()) {
         emit_message(rs, "Cannot open %s, Using Default Settings\n", path.c_str());
         finish_config(rs);
         return;

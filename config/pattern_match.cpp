@@ -1,8 +1,7 @@
 #include "config/pattern_match.h"
 
-#include <cctype>
-
-#include "app/run_settings.h"
+#include "common/text.h"
+#include "run/run_settings.h"
 #include "romdata/known_rom_table.h"
 
 namespace {
@@ -12,9 +11,9 @@ bool first_letter_in_class(const std::string& members, const std::string& name)
     if (name.empty()) {
         return false;
     }
-    int first = std::tolower(static_cast<unsigned char>(name[0]));
+    char first = lowercase_ascii(name[0]);
     for (char member : members) {
-        if (std::tolower(static_cast<unsigned char>(member)) == first) {
+        if (lowercase_ascii(member) == first) {
             return true;
         }
     }
@@ -63,4 +62,10 @@ int match_pattern(const RunSettings& rs, int entry_index)
         }
     }
     return -1;
+}
+
+bool excluded_from_miss_list(const RunSettings& rs, int entry_index)
+{
+    int pattern = match_pattern(rs, entry_index);
+    return pattern >= 0 && rs.patterns[pattern].include == 0;
 }

@@ -23,3 +23,7 @@ bool pattern_matches(const std::string& pattern, const std::string& name);
 // entry `entry_index` (0 to KNOWN_ROM_COUNT - 1), or -1. The first record with an empty
 // pattern ends the search, and nothing is found while rs.config_loaded is clear.
 int match_pattern(const RunSettings& rs, int entry_index);
+
+// True when the first pattern that picks table entry `entry_index` has include 0, so that
+// the entry is left out of the Miss list.
+bool excluded_from_miss_list(const RunSettings& rs, int entry_index);

@@ -1,8 +1,11 @@
-// The parts of FileStream that every platform shares; opening, seeking and syncing are
-// each platform's own (file_stream_posix.cpp, file_stream_win32.cpp).
+// The parts of FileStream that every platform shares; opening a name, seeking, sizes and
+// syncing are each platform's own (file_stream_posix.cpp, file_stream_win32.cpp).
 #include "platform/file_stream.h"
 
 #include <cstdarg>
+
+#include "platform/dry_run.h"
+#include "platform/native_file_system.h"
 
 namespace platform {
 
@@ -18,6 +21,21 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
         other.file_ = nullptr;
     }
     return *this;
+}
+
+bool FileStream::open(const std::string& path, const char* mode)
+{
+    std::string name = path;
+    if (dry_run_active()) {
+        // A dry run writes nothing and reads the files where the plan has put them.
+        if (stream_mode_writes(mode)) {
+            name = native::null_device();
+        } else if (!dry_run_source_for_reading(path, name)) {
+            close();
+            return false;
+        }
+    }
+    return open_despite_dry_run(name, mode);
 }
 
 bool FileStream::close()

@@ -19,6 +19,10 @@ inline constexpr char PATH_SEPARATOR = '\\';
 inline constexpr char PATH_SEPARATOR = '/';
 #endif
 
+// True for a path that does not depend on the current directory ("/x" on POSIX; "C:\x"
+// and "\\server\x" on Windows).
+bool is_absolute_path(const std::string& path);
+
 // The fall-back place for output files that cannot be created in the start directory
 // (the root directory of drive C on Windows): "/" on POSIX.
 std::string fallback_root_directory();
@@ -75,6 +79,26 @@ bool get_current_directory(std::string& dir);
 // limit is entered level by level. Answers false on failure, and then the current
 // directory is the one it was before.
 bool set_current_directory(const std::string& dir);
+
+// A way back to a directory that was current. A walk remembers its directory before it
+// enters a subdirectory by its bare name and returns to it afterwards; neither step
+// rebuilds or resolves the directory's path, so their cost does not grow with the depth
+// of the tree, and a directory whose path is longer than the system's limit is returned
+// to as easily as any other. The POSIX layer keeps an open handle of the directory while
+// enough file handles are left for the files the walk opens; past that (hundreds of
+// levels), it keeps the directory's path. A Windows layer may keep the path.
+struct SavedDirectory;
+struct SavedDirectoryCloser {
+    void operator()(SavedDirectory* saved) const;
+};
+using SavedDirectoryHandle = std::unique_ptr<SavedDirectory, SavedDirectoryCloser>;
+
+// Remembers the current directory. Answers null when it cannot be remembered (then there
+// is no way back to it, and a walk must not leave it).
+SavedDirectoryHandle remember_current_directory();
+// Makes the remembered directory current again. Answers false on failure, and then the
+// current directory is the one it was before.
+bool return_to_directory(const SavedDirectory& saved);
 
 // The full path of the program's own file (POSIX: from /proc/self/exe), of any length.
 // Answers false when the system cannot tell it.

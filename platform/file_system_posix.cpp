@@ -1,7 +1,9 @@
 // POSIX implementation of the file-system layer: listings, entry descriptions, the current
-// directory, the program's own path and directory creation. Moves live in
-// move_file_posix.cpp, the text work on paths in path_pieces.cpp.
+// directory and the way back to a saved one, the program's own path and directory
+// creation. Moves live in move_file_posix.cpp, the text work on paths in path_pieces.cpp.
 #include "platform/file_system.h"
+#include "platform/dir_listing.h"
+#include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,13 +21,6 @@ namespace platform {
 std::string fallback_root_directory() { return "/"; }
 
 std::string offload_directory() { return "/mnt/h/temp/"; }
-
-struct DirListing {
-    std::vector<DirEntry> entries;
-    size_t next = 0;
-};
-
-void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 
 static bool is_hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
@@ -77,7 +73,7 @@ static void describe_from_type(unsigned char type, DirEntry& entry)
     entry.size_low = 0;
 }
 
-DirListingHandle open_listing(const std::string& dir)
+DirListingHandle native::open_listing(const std::string& dir)
 {
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (handle == nullptr) {
@@ -117,16 +113,7 @@ DirListingHandle open_listing(const std::string& dir)
     return listing;
 }
 
-ListStatus next_entry(DirListing& listing, DirEntry& entry)
-{
-    if (listing.next >= listing.entries.size()) {
-        return ListStatus::END;
-    }
-    entry = listing.entries[listing.next++];
-    return ListStatus::ENTRY;
-}
-
-bool stat_entry(const std::string& path, DirEntry& entry)
+bool native::stat_entry(const std::string& path, DirEntry& entry)
 {
     if (path.empty() || !describe_at(AT_FDCWD, path.c_str(), entry)) {
         return false;
@@ -196,6 +183,64 @@ bool set_current_directory(const std::string& dir)
     return false;
 }
 
+// File handles left free below the process's limit for what a walk opens at the bottom
+// of a deep tree: the listing, the file or archive under examination, the output files.
+constexpr rlim_t HANDLES_KEPT_FREE = 64;
+// Cap for a limit the system does not set.
+constexpr rlim_t MOST_SAVED_HANDLES = 4096;
+
+struct SavedDirectory {
+    int fd = -1;       // an open handle of the directory, or -1 when `path` is kept
+    std::string path;  // its absolute path, when no handle could be spared
+};
+
+// Saved directories that hold a handle now; the program runs in one thread.
+static rlim_t saved_handles_open = 0;
+
+static bool may_keep_another_handle()
+{
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    rlim_t most = limit.rlim_cur == RLIM_INFINITY ? MOST_SAVED_HANDLES : limit.rlim_cur;
+    return most > HANDLES_KEPT_FREE && saved_handles_open < std::min(most - HANDLES_KEPT_FREE, MOST_SAVED_HANDLES);
+}
+
+void SavedDirectoryCloser::operator()(SavedDirectory* saved) const
+{
+    if (saved->fd >= 0) {
+        close(saved->fd);
+        --saved_handles_open;
+    }
+    delete saved;
+}
+
+SavedDirectoryHandle remember_current_directory()
+{
+    SavedDirectoryHandle saved(new SavedDirectory);
+    if (may_keep_another_handle()) {
+        saved->fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (saved->fd >= 0) {
+            ++saved_handles_open;
+            return saved;
+        }
+        // A directory without read access cannot be opened this way: keep its path.
+    }
+    if (!get_current_directory(saved->path)) {
+        return nullptr;
+    }
+    return saved;
+}
+
+bool return_to_directory(const SavedDirectory& saved)
+{
+    if (saved.fd >= 0) {
+        return fchdir(saved.fd) == 0;
+    }
+    return set_current_directory(saved.path);
+}
+
 bool get_program_path(std::string& path)
 {
     std::vector<char> buffer(PATH_MAX + 1);
@@ -212,7 +257,7 @@ bool get_program_path(std::string& path)
     }
 }
 
-bool create_directory(const std::string& path)
+bool native::create_directory(const std::string& path)
 {
     if (path.empty()) {
         return false;
@@ -224,6 +269,18 @@ bool create_directory(const std::string& path)
     return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool native::remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+MoveResult native::may_change_entries_in(const std::string& dir)
+{
+    if (access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0) {
+        return MoveResult::MOVED;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS ? MoveResult::DENIED : MoveResult::OTHER;
+}
+
+bool native::hidden_by_name(const std::string& name) { return is_hidden_name(name); }
+
+const char* native::null_device() { return "/dev/null"; }
 
 }  // namespace platform

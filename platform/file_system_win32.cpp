@@ -1,6 +1,6 @@
 // Windows implementation of the file-system layer: listings, entry descriptions, the
-// current directory, the program's own path and directory creation, over the ANSI ("A")
-// calls. The program's manifest sets the UTF-8 code page, so these calls take and give
+// current directory and the way back to a saved one, the program's own path and directory
+// creation, over the ANSI ("A") calls. The program's manifest sets the UTF-8 code page, so these calls take and give
 // UTF-8 names. Moves live in move_file_win32.cpp, the text work on paths in
 // path_pieces.cpp.
 #include "platform/file_system.h"
@@ -8,6 +8,8 @@
 #include <vector>
 #include <windows.h>
 
+#include "platform/dir_listing.h"
+#include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
 
 namespace platform {
@@ -15,13 +17,6 @@ namespace platform {
 std::string fallback_root_directory() { return "C:\\"; }
 
 std::string offload_directory() { return "h:\\temp\\"; }
-
-struct DirListing {
-    std::vector<DirEntry> entries;
-    size_t next = 0;
-};
-
-void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 
 namespace {
 
@@ -52,7 +47,7 @@ void add_found(const WIN32_FIND_DATAA& found, DirListing& listing)
 // The listing is read whole when it is opened, in the order FindNextFileA gives, so that
 // a file renamed while a walk is under way (and so listed again under its new name) is
 // never met twice.
-DirListingHandle open_listing(const std::string& dir)
+DirListingHandle native::open_listing(const std::string& dir)
 {
     std::string pattern = dir.empty() ? std::string("*") : join_path(dir, "*");
     WIN32_FIND_DATAA found;
@@ -77,16 +72,7 @@ DirListingHandle open_listing(const std::string& dir)
     return listing;
 }
 
-ListStatus next_entry(DirListing& listing, DirEntry& entry)
-{
-    if (listing.next >= listing.entries.size()) {
-        return ListStatus::END;
-    }
-    entry = listing.entries[listing.next++];
-    return ListStatus::ENTRY;
-}
-
-bool stat_entry(const std::string& path, DirEntry& entry)
+bool native::stat_entry(const std::string& path, DirEntry& entry)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
@@ -118,6 +104,24 @@ bool set_current_directory(const std::string& dir)
     return !dir.empty() && SetCurrentDirectoryA(dir.c_str()) != 0;
 }
 
+// Windows keeps no handle of a directory to go back by: the path is what is remembered.
+struct SavedDirectory {
+    std::string path;
+};
+
+void SavedDirectoryCloser::operator()(SavedDirectory* saved) const { delete saved; }
+
+SavedDirectoryHandle remember_current_directory()
+{
+    SavedDirectoryHandle saved(new SavedDirectory);
+    if (!get_current_directory(saved->path)) {
+        return nullptr;
+    }
+    return saved;
+}
+
+bool return_to_directory(const SavedDirectory& saved) { return set_current_directory(saved.path); }
+
 bool get_program_path(std::string& path)
 {
     std::vector<char> buffer(MAX_PATH + 1);
@@ -134,7 +138,7 @@ bool get_program_path(std::string& path)
     }
 }
 
-bool create_directory(const std::string& path)
+bool native::create_directory(const std::string& path)
 {
     if (path.empty()) {
         return false;
@@ -149,6 +153,30 @@ bool create_directory(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool remove_file(const std::string& path) { return !path.empty() && DeleteFileA(path.c_str()) != 0; }
+bool native::remove_file(const std::string& path) { return !path.empty() && DeleteFileA(path.c_str()) != 0; }
+
+// Windows keeps no per-directory write bit that a look could read without changing
+// anything: a directory that is there may change, unless its volume is read-only.
+MoveResult native::may_change_entries_in(const std::string& dir)
+{
+    std::string where = dir.empty() ? std::string(".") : dir;
+    DWORD attributes = GetFileAttributesA(where.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return GetLastError() == ERROR_ACCESS_DENIED ? MoveResult::DENIED : MoveResult::OTHER;
+    }
+    std::vector<char> volume(MAX_PATH + 1);
+    DWORD flags = 0;
+    if (GetVolumePathNameA(where.c_str(), volume.data(), static_cast<DWORD>(volume.size()))
+        && GetVolumeInformationA(volume.data(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)
+        && (flags & FILE_READ_ONLY_VOLUME) != 0) {
+        return MoveResult::DENIED;
+    }
+    return MoveResult::MOVED;
+}
+
+// Windows hides by the attribute only.
+bool native::hidden_by_name(const std::string&) { return false; }
+
+const char* native::null_device() { return "NUL"; }
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 #include <climits>
 #include <zlib.h>
 
+#include "platform/dry_run.h"
+#include "platform/open_file.h"
+
 namespace platform {
 
 GzStream::~GzStream() { close(); }
@@ -10,7 +13,18 @@ GzStream::~GzStream() { close(); }
 bool GzStream::open(const std::string& path)
 {
     close();
-    file_ = gzopen(path.c_str(), "rb");
+    std::string name = path;
+    if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
+        return false;
+    }
+    int fd = open_for_reading(name);
+    if (fd < 0) {
+        return false;
+    }
+    file_ = gzdopen(fd, "rb");
+    if (file_ == nullptr) {
+        close_descriptor(fd);
+    }
     return file_ != nullptr;
 }
 

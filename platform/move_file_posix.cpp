@@ -7,6 +7,7 @@
 // only onto a placeholder this code has just created exclusively.
 #include "platform/file_system.h"
 #include "platform/move_hooks.h"
+#include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
 
 #include <cerrno>
@@ -314,7 +315,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
 
 }  // namespace
 
-MoveResult move_file(const std::string& from, const std::string& to)
+MoveResult native::move_file(const std::string& from, const std::string& to)
 {
     move_hooks::start_move();
     struct stat source {};

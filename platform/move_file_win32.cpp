@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "platform/move_hooks.h"
+#include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
 
 namespace platform {
@@ -208,7 +209,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
 
 }  // namespace
 
-MoveResult move_file(const std::string& from, const std::string& to)
+MoveResult native::move_file(const std::string& from, const std::string& to)
 {
     move_hooks::start_move();
     if (from.empty() || to.empty()) {

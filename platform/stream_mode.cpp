@@ -27,7 +27,7 @@ StreamMode parse_stream_mode(const char* mode)
             parsed.read = parsed.write = true;
         } else if (*c == 'b') {
             parsed.binary = true;
-        } else if (*c == 'x' && mode[0] == 'w') {
+        } else if (*c == 'x' && mode[0] != 'r') {
             parsed.exclusive = true;
         }
     }

@@ -12,7 +12,7 @@ struct StreamMode {
     bool create = false;     // a missing file is created ("w", "a")
     bool truncate = false;   // an existing file is emptied ("w")
     bool append = false;     // every write goes to the end ("a")
-    bool exclusive = false;  // "x": an existing file is a failure, never touched
+    bool exclusive = false;  // "x" ("w" or "a"): an existing file is a failure, never touched
     bool binary = false;     // "b": bytes untouched; otherwise a text stream
 };
 

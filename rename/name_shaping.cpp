@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 
 namespace {
 
@@ -88,15 +88,4 @@ void merge_bracket_groups(std::string& name)
         }
     }
     name = std::move(merged);
-}
-
-std::string lowercase_copy(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
 }

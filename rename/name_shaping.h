@@ -61,7 +61,3 @@ void apply_separator(const RunSettings& rs, std::string& name);
 // ("[a1][h]" gives "[a1h]"). Pairs that form by a deletion go as well ("]][[" gives "").
 // "]]" and "[[" are not touched.
 void merge_bracket_groups(std::string& name);
-
-// A copy of `text` with every ASCII letter 'A' to 'Z' turned into lower case; every other
-// byte is copied unchanged. The whole text is lowered, whatever its length.
-std::string lowercase_copy(std::string_view text);

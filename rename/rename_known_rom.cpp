@@ -1,16 +1,20 @@
 #include "rename/rename_known_rom.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include <string_view>
+
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/planned_steps.h"
+#include "run/run_settings.h"
 #include "config/pattern_dirs.h"
 #include "config/pattern_match.h"
 #include "platform/file_system.h"
 #include "rename/name_shaping.h"
+#include "common/text.h"
 #include "romdata/known_rom_table.h"
-#include "scan/extensions.h"
-#include "scan/walk.h"
+#include "rename/extensions.h"
+#include "rename/park_tag.h"
 
 namespace {
 
@@ -22,12 +26,20 @@ bool patterns_apply(const RunSettings& rs) { return rs.opt_dirs && rs.config_loa
 // none, so that no target ends in a dot.
 std::string target_extension(const std::string& extension) { return extension == "." ? std::string() : extension; }
 
-// The extension of the file as the first pass saw it. A parked file is named by the tag
-// and its target, so an image without an extension comes back as the tag and the bare
-// shaped name; a dot inside that name ("1.0", the ".." of a force63 cut) is no extension.
+// The extension of the file, as the rename step uses it. A file already under its shaped
+// target name without an extension (a first inplace run gave it that name, or the user
+// did) has none, whatever dots the name holds ("1.0", "(v1.1)", the ".." of a force63 cut,
+// the dots of sep.): otherwise every later run would read the text after the last of them
+// as an extension and rename the file again. The parked form, the tag and that name, is
+// read the same way in the second pass. Letter case is not compared, since a name that
+// differs only in case is the same name where the file system folds case.
 std::string file_extension(const RunSettings& rs, int entry, const std::string& file_name)
 {
-    if (rs.second_pass && file_name == PARK_TAG + shape_target_name(rs, known_rom_name(entry))) {
+    std::string_view name = file_name;
+    if (rs.second_pass && name.starts_with(PARK_TAG)) {
+        name.remove_prefix(std::string_view(PARK_TAG).size());
+    }
+    if (lowercase_copy(name) == lowercase_copy(shape_target_name(rs, known_rom_name(entry)))) {
         return ".";
     }
     return find_extension(file_name);
@@ -80,6 +92,7 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
 {
     emit_message(rs, "File %s already exists (Original: %s)\n", target.c_str(), file_name.c_str());
     if (!ensure_directory(rs, dupes_dir_name())) {
+        note_kept(rs, file_name, "cannot create " + dupes_dir_name());
         return false;
     }
     std::string path = dupes_dir_name() + SEP;
@@ -93,12 +106,35 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
     return true;
 }
 
+// Where a move onto `target` leaves the file as it is: inplace, under its own name.
+bool is_own_place(const std::string& file_name, const std::string& target)
+{
+    return target == std::string(".") + SEP + file_name;
+}
+
+void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::string& target)
+{
+    note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
+}
+
 // Moves the file to its target; answers false when the step must end without counting.
 bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 {
     std::string target = build_target(rs, entry, file_name);
     platform::MoveResult moved = platform::move_file(file_name, target);
-    if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+    if (moved == platform::MoveResult::MOVED) {
+        if (is_own_place(file_name, target)) {
+            note_kept(rs, file_name, "already named");
+        } else {
+            note_moved(rs, file_name, target);
+        }
+        return true;
+    }
+    if (moved == platform::MoveResult::OTHER) {
+        // A move that failed for another reason than a taken name or refused access (an
+        // I/O error, a vanished source) is still counted, but the run has failed.
+        rs.write_failed = true;
+        note_cannot_move(rs, file_name, target);
         return true;
     }
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
@@ -107,7 +143,14 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
         std::string parking = std::string(".") + SEP + PARK_TAG + target.substr(first + 1);
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
-        if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
+        if (parked == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, parking);
+            rs.image_action.note = "parked for the second pass";
+            return true;
+        }
+        if (parked == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
+            note_cannot_move(rs, file_name, parking);
             return true;
         }
     }
@@ -118,10 +161,10 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 
 int ensure_directory(RunSettings& rs, const std::string& path)
 {
-    if (platform::create_directory(path)) {
+    if (make_directory(rs, path)) {
         return 1;
     }
-    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
+    rs.write_failed = true;
     return 0;
 }
 
@@ -168,10 +211,19 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
     std::string path = target;
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
-        if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
+        if (moved == platform::MoveResult::MOVED) {
+            note_duplicate(rs, file_name, path);
+            return;
+        }
+        if (moved == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
+            note_cannot_move(rs, file_name, path);
             return;
         }
         if (!next_numbered_name(rs, path)) {
+            // "Out of temp filenames!": the file stays where it was, not set aside.
+            rs.write_failed = true;
+            note_kept(rs, file_name, "out of numbered names");
             return;
         }
     }
@@ -197,9 +249,12 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
         emit_message(rs, "%s", line.c_str());
     }
     platform::FileStream log = open_output_file(rs, system_file_name("Log"), "a");
-    if (log.is_open()) {
-        log.write_text(line);
+    if (!log.is_open()) {
+        rs.write_failed = true;
+        return;
     }
+    bool logged = log.write_text(line);
+    rs.write_failed |= !log.close() || !logged;
 }
 
 void offload_file(RunSettings& rs, const std::string& file_name)
@@ -209,10 +264,13 @@ void offload_file(RunSettings& rs, const std::string& file_name)
         std::string target = dir + file_name;
         emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
         if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, target);
             return;
         }
         dir += '_';
     }
+    rs.write_failed = true;
+    note_kept(rs, file_name, "no free name in the offload directory");
 }
 
 int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)
@@ -226,6 +284,7 @@ int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::st
         return 0;
     }
     if (!prepare_rename_dirs(rs)) {
+        note_kept(rs, file_name, "cannot create " + ren_dir_name());
         return 0;
     }
     log_name_change(rs, file_name, known_rom_name(entry));

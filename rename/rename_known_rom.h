@@ -5,13 +5,20 @@
 
 struct RunSettings;
 
+// Every failure here that is not one of the designed roads (a clash set aside in
+// MSX1Dupes, a parked file) sets rs.write_failed: a directory that cannot be made, a move
+// that fails otherwise, "Out of temp filenames!", a changes-log line that cannot be
+// written, an offload that found no free target.
+
 // Looks `crc_text` (eight lower-case hex digits) up in the table. For a known image held
 // by the file `file_name` (current directory; the archive for a member) it prepares the
 // rename directory once per run, logs the change when asked, moves the file to its target
 // (MSX1Ren, MSX1Ren/<pattern dir>, or beside itself for inplace; nothing in list mode),
 // parks or sets aside clashes, and counts the image. Offload runs move every image to the
 // offload directory instead. Answers 1 for a known image (always in offload runs), 0 for
-// an unknown one or when a directory the move needs could not be created.
+// an unknown one or when a directory the move needs could not be created. Every move made,
+// and every known image left in place, is noted as the image's action
+// (run/planned_steps.h), which a dry run prints as its plan.
 int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name);
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
@@ -19,7 +26,9 @@ int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::st
 void log_name_change(RunSettings& rs, const std::string& file_name, const std::string& entry_name);
 
 // Moves the file to `target`, or, while that fails because the name is taken or access is
-// denied, to the next numbered variant of it. Prints nothing of its own.
+// denied, to the next numbered variant of it. Prints no message of its own; the outcome
+// is noted as the image's action (run/planned_steps.h): a duplicate at the path it took,
+// or kept.
 void move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name);
 
 // The next numbered variant of `path` (only its last two characters change: "rom",

@@ -12,13 +12,18 @@
 // With oldformat the summaries give the version first and "ROMS" in parentheses.
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct RunSettings;
 
-// Writes the Miss list; entries that a pattern with include 0 picks are excluded from
+// Every list that cannot be created or written in full sets rs.write_failed; a database
+// that cannot be is also reported with "Cannot write %s\n" and its path.
+
+// Writes the Miss list; entries for which `is_excluded(entry index)` answers true (the
+// driver asks the configuration: a pattern with include 0 picks them) are excluded from
 // the list and its count. The summary is emitted whether or not the file opened.
-void write_miss_list(RunSettings& rs);
+void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_excluded);
 
 // Writes the Have list, the database and the duplicate lists when at least one entry is
 // present. When the Have list cannot be created, only that file is skipped: the summary

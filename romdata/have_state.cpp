@@ -1,11 +1,13 @@
 #include "romdata/have_state.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "common/byte_order.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "romdata/known_rom_table.h"
 
 namespace {
@@ -55,8 +57,7 @@ bool read_database(RunSettings& rs)
     int start = 0;
     uint8_t record[4];
     while (db.read(record, 4) == 4) {
-        uint32_t crc = (static_cast<uint32_t>(record[0]) << 24) | (static_cast<uint32_t>(record[1]) << 16) |
-                       (static_cast<uint32_t>(record[2]) << 8) | record[3];
+        uint32_t crc = read_be32(record);
         int found = find_known_by_crc_from(rs, crc, start);
         if (found >= 0) {
             rs.have_count[found] = 1;
@@ -73,6 +74,9 @@ void read_have_list(RunSettings& rs, platform::FileStream& list)
     int start = 0;
     std::string line;
     while (list.read_line(line, HAVE_LINE_MAX)) {
+        // A zero byte ends the line's text, as in every other text the program reads;
+        // the rest of that line is not looked at (nor is its line end, then).
+        line.resize(std::min(line.size(), line.find('\0')));
         if (passed_over(line)) {
             continue;
         }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 
 void parse_known_crcs(RunSettings& rs)
 {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "romdata/known_rom_table.h"
 
 TableStats count_table_stats()

@@ -1,8 +1,8 @@
 #include "scan/archive_report.h"
 
-#include "app/messages.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 
 void report_zip_failure(RunSettings& rs, const std::string& path, const ZipFailure& failure)
 {

@@ -5,24 +5,20 @@
 //   0          2     magic 1F 8B
 //   size - 8   4     CRC-32 of the uncompressed data, little-endian
 //   size - 4   4     uncompressed size modulo 2^32, little-endian
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "common/byte_order.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/gz_stream.h"
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
 // Largest uncompressed size taken from a trailer (512 KiB).
 constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
-
-uint32_t little_endian_32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 // Decompresses the file into the image buffer and identifies it with its computed CRC.
 void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
@@ -30,6 +26,7 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
     platform::GzStream stream;
     if (!stream.open(name)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, "cannot open");
         return;
     }
     if (!prepare_image_buffer(rs, size, name)) {
@@ -39,6 +36,7 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
     if (produced <= 0) {
         rs.from_archive = false;
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, "cannot unpack");
         return;
     }
     stream.close();
@@ -51,11 +49,12 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
 
 }  // namespace
 
-void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
+void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_size)
 {
     rs.container_ext = ".gz";
     platform::FileStream file;
     if (!file.open(name, "rb")) {
+        report_unreadable(rs, name, listed_size, "cannot open");
         return;
     }
     uint8_t magic[2] = {};
@@ -65,12 +64,14 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
     file.close();
     if (!is_gzip || !has_trailer) {
         emit_message(rs, "%s is not a GZ file\n", name.c_str());
+        report_unreadable(rs, name, listed_size, "not a GZ file");
         return;
     }
     rs.from_archive = true;
-    uint32_t crc = little_endian_32(trailer);
-    uint32_t size = little_endian_32(trailer + 4);
+    uint32_t crc = read_le32(trailer);
+    uint32_t size = read_le32(trailer + 4);
     if (size > GZ_IMAGE_MAX) {
+        report_bad_size(rs, name, size);
         return;
     }
     if (rs.opt_list && rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0) {

@@ -1,12 +1,13 @@
 #include "scan/process_file.h"
 
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
-#include "rename/name_shaping.h"
+#include "common/text.h"
 #include "scan/archive_members.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 // The extension of a loose image as the rename step appends it: lower case, at most six
 // characters with its dot.
@@ -17,12 +18,15 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     if (!match_extension_list(rs.extension_list, name)) {
         return;
     }
-    if (!prepare_image_buffer(rs, size, name)) {
-        return;
-    }
+    // Opened before the size is judged: a file that does not open (a dangling link is
+    // listed with size 0) is reported as such, not as an image of the wrong size.
     platform::FileStream file;
     if (!file.open(name, "rb")) {
         emit_message(rs, "Cannot open %s\n", name.c_str());
+        report_unreadable(rs, name, size, "cannot open");
+        return;
+    }
+    if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
     // A file that shrank since it was listed is taken with what could be read.
@@ -35,6 +39,7 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
 void process_file(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.from_archive = false;
+    rs.member_name.clear();
     if (match_extension_list(".zip", name)) {
         process_zip_archive(rs, name, size);
     } else if (match_extension_list(".rar", name)) {

@@ -3,17 +3,17 @@
 // and no program member, named after that image. Extracted members always have their CRC
 // computed from the data.
 #include <algorithm>
-#include <cstring>
 
-#include "app/messages.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "archive/rar/rar_reader.h"
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -46,12 +46,16 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     rar::RarExtraction extraction;
     if (!rar::extract_rar_entry(name, entry.name, IMAGE_SIZE_MAX, extraction)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        std::string reason = "cannot unpack the member";
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
             rs.rar3_seen = true;
             emit_message(rs, "Cannot process RAR3 format for %s\n", entry.name.c_str());
+            reason = "RAR 3 format";
         } else if (extraction.status == rar::RarExtractStatus::RAR15) {
             emit_message(rs, "Cannot process RAR 1.5 format for %s\n", entry.name.c_str());
+            reason = "RAR 1.5 format";
         }
+        report_unreadable(rs, name, expected, reason);
         rs.from_archive = false;
         rs.rar3_seen = false;
         return;
@@ -59,16 +63,21 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     if (extraction.produced != expected) {
         log_rar_error(rs, "unrar: error unpacking", name);
     }
-    std::memcpy(rs.rom_buffer.bytes.get(), extraction.data.data(), std::min<size_t>(expected, extraction.data.size()));
+    // Only the bytes the extraction produced are examined, and their count is the image's
+    // size: a member cut short is judged by what it yielded, and a member whose name matches
+    // an earlier, smaller one (extraction takes the first) never lends the rest of its size
+    // to whatever the image buffer held before.
+    uint32_t produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
+    std::copy_n(extraction.data.data(), produced, rs.rom_buffer.bytes.get());
     rs.from_archive = true;
-    identify_image(rs, 0, expected, name);
+    identify_image(rs, 0, produced, name);
     rs.from_archive = false;
     rs.rar3_seen = false;
 }
 
 }  // namespace
 
-void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
+void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.container_ext = ".rar";
     int member_count = 0;
@@ -77,6 +86,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
     std::vector<rar::RarEntry> listing;
     if (rar::list_rar_archive(listing, name) == 0) {
         emit_message(rs, "%s is not a RAR file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a RAR file");
         return;
     }
     for (const rar::RarEntry& entry : listing) {
@@ -89,6 +99,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (!match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
+        rs.member_name = entry.name;
         if (rs.opt_list) {
             if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
                 identify_image(rs, entry.crc, entry.unpacked_size, name);
@@ -100,6 +111,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         }
         ++member_count;
     }
+    rs.member_name.clear();
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
         report_skipped_archive(rs, member_count, name, program_seen);
         return;
@@ -111,6 +123,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (is_empty_member(entry) || !match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
+        rs.member_name = entry.name;
         if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
             rs.from_archive = true;
             identify_image(rs, entry.crc, entry.unpacked_size, name);

@@ -1,10 +1,11 @@
 #include "scan/walk.h"
 
-#include "app/messages.h"
-#include "app/names.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/names.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "rename/park_tag.h"
 #include "scan/process_file.h"
 
 bool has_noscan_marker()
@@ -23,8 +24,10 @@ static bool recursion_asked(const RunSettings& rs) { return rs.opt_recurse_list 
 
 static void enter_subdirectory(RunSettings& rs, const std::string& dir, const std::string& name)
 {
-    std::string saved;
-    if (!platform::get_current_directory(saved)) {
+    // The way back is kept as a handle rather than a path, so that a deep tree costs the
+    // same at every level instead of one rebuilt and resolved path per level.
+    platform::SavedDirectoryHandle saved = platform::remember_current_directory();
+    if (!saved) {
         // Without a way back the walk must not leave the directory it is in.
         return;
     }
@@ -35,10 +38,13 @@ static void enter_subdirectory(RunSettings& rs, const std::string& dir, const st
         if (has_noscan_marker()) {
             emit_message(rs, "Skipping %s (noscan file found)\n", path.c_str());
         } else {
+            std::string outer = rs.walk_dir;
+            rs.walk_dir += name + platform::PATH_SEPARATOR;
             walk_directory(rs, ".");
+            rs.walk_dir = outer;
         }
     }
-    platform::set_current_directory(saved);
+    platform::return_to_directory(*saved);
 }
 
 void walk_directory(RunSettings& rs, const std::string& dir)

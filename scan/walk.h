@@ -16,6 +16,3 @@ void walk_directory(RunSettings& rs, const std::string& dir);
 
 // True when "_noscan.Zarn" or "_noscan.ZarnMSX1" exists in the current directory.
 bool has_noscan_marker();
-
-// The tag in front of the name of a file parked for the second pass.
-inline constexpr const char* PARK_TAG = "{Zarn}";

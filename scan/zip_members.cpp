@@ -4,16 +4,19 @@
 // archive itself, named after its image, so they touch only an archive with exactly one
 // image member and no program member. A member whose stored CRC the table knows is
 // identified from the directory alone in list and rename runs, without being inflated.
+// An image member whose bytes meet an earlier member's is skipped in every run, so an
+// archive that points many entries at one member costs one member.
 #include <memory>
 
-#include "app/messages.h"
-#include "app/run_settings.h"
+#include "run/messages.h"
+#include "run/run_settings.h"
 #include "archive/zip/zip_reader.h"
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
-#include "scan/extensions.h"
+#include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -21,8 +24,9 @@ using ArchiveHandle = std::unique_ptr<ZipArchive>;
 
 bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
-// Directory entries and empty members are no images.
-bool is_empty_member(const ZipEntry& entry) { return entry.name_length == 0 || entry.crc == 0; }
+// Directory entries and empty members are no images; nor is an entry whose name text is
+// empty because it starts with a zero byte.
+bool is_empty_member(const ZipEntry& entry) { return entry.name.empty() || entry.crc == 0; }
 
 // The next entry, with the reader's failure (if any) reported.
 const ZipEntry* next_entry_reported(RunSettings& rs, ZipArchive& archive, const std::string& name)
@@ -60,6 +64,7 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
         report_zip_failure(rs, name, archive->failure);
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, archive->failure.is_reported() ? archive->failure.short_message : "cannot read the member");
         rs.from_archive = false;
         return;
     }
@@ -76,10 +81,13 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
     ArchiveHandle archive = open_reported(rs, name);
     if (archive) {
         while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
-            if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name)) {
+            // The first phase has already said why an overlapping member is skipped.
+            if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name) ||
+                entry->overlaps_earlier_member) {
                 continue;
             }
             rs.from_archive = true;
+            rs.member_name = entry->name;
             if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
                 uint32_t crc = entry->crc;
                 uint32_t size = entry->uncompressed_size;
@@ -95,7 +103,7 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
     emit_message(rs, "NO %s %s found in %s\n", "MSX1", "ROMS", name.c_str());
 }
 
-void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
+void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.container_ext = ".zip";
     int member_count = 0;
@@ -104,6 +112,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
     ArchiveHandle archive = open_reported(rs, name);
     if (!archive) {
         emit_message(rs, "%s is not a ZIP file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a ZIP file");
         return;
     }
     while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
@@ -116,6 +125,13 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (!match_extension_list(rs.extension_list, entry->name)) {
             continue;
         }
+        // An image whose bytes another member already has is not an image of its own, and
+        // inflating it again is what makes such archives cost minutes.
+        if (entry->overlaps_earlier_member) {
+            emit_message(rs, "Overlapping member %s in %s ... skipping\n", entry->name.c_str(), name.c_str());
+            continue;
+        }
+        rs.member_name = entry->name;
         if (rs.opt_list) {
             if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
                 identify_image(rs, entry->crc, entry->uncompressed_size, name);
@@ -128,6 +144,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         ++member_count;
     }
     close_zip_archive(archive);
+    rs.member_name.clear();
 
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
         report_skipped_archive(rs, member_count, name, program_seen);

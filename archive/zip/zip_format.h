@@ -84,6 +84,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_order.h"
+
 namespace zip_format {
 
 // End of central directory record.
@@ -132,16 +134,5 @@ inline constexpr uint16_t METHOD_DEFLATED = 8;
 
 // Highest "version needed to extract" accepted for deflated members: 2.0.
 inline constexpr uint8_t VERSION_NEEDED_MAX = 20;
-
-inline uint16_t read_le16(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-inline uint32_t read_le32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 }  // namespace zip_format

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 
 namespace {
 

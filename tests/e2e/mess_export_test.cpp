@@ -2,7 +2,7 @@
 // (none with a good file) and then only the list.
 #include <gtest/gtest.h>
 
-#include "config/mess_export.h"
+#include "reports/mess_export.h"
 #include "e2e/expected_texts.h"
 #include "support/sandbox.h"
 

@@ -1,8 +1,8 @@
 // Images inside RAR archives, end to end.
 #include <gtest/gtest.h>
 
-#include "archive_rar/rar20_test_compressor.h"
-#include "archive_rar/rar_test_archive.h"
+#include "archive/rar/rar20_test_compressor.h"
+#include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
@@ -108,7 +108,8 @@ TEST(RarMembers, NewerAndOlderCompressionAreRefusedByName)
               std::string::npos);
 }
 
-TEST(RarMembers, AShortMemberIsLoggedAndStillIdentified)
+// The member is identified by the 16,384 bytes it yielded, not by its stated 20,000.
+TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
 {
     Sandbox box;
     auto image = make_image(16384, 4);
@@ -119,7 +120,7 @@ TEST(RarMembers, AShortMemberIsLoggedAndStillIdentified)
     auto result = box.run({"scan"});
     EXPECT_EQ(box.read_text("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
     EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
-    EXPECT_NE(box.read_text("MSX1Scan.txt").find(" s\""), std::string::npos);
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(image), "s"));
 }
 
 TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)

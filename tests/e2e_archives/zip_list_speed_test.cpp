@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "archive/zip/zip_inflate.h"
 #include "platform/file_system.h"
 #include "romdata/known_rom_table.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "run/messages.h"
 #include "romdata/known_rom_table.h"
 #include "support/platform_forms.h"
 #include "support/sandbox.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "e2e_faults/other_device.h"
 #include "platform/file_system.h"
 #include "platform/file_system_testing.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/command_line.h"
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "rename/name_shaping.h"
 #include "romdata/known_rom_table.h"
 #include "support/crc_forge.h"
@@ -147,8 +147,12 @@ std::map<int, int> entries_met(const Tree& met)
 
 std::string inplace_target(const RunSettings& rs, int entry, const std::string& file_name)
 {
+    std::string shaped = shape_target_name(rs, known_rom_name(entry));
+    if (lower(file_name) == lower(shaped)) {
+        return shaped;  // already under its target without an extension, dots and all
+    }
     std::string extension = extension_of(file_name);
-    return shape_target_name(rs, known_rom_name(entry)) + (extension == "." ? "" : lower(extension));
+    return shaped + (extension == "." ? "" : lower(extension));
 }
 
 void ListModel::run_met(const std::map<int, int>& met, bool quiet)

@@ -39,7 +39,8 @@ Tree files_met(const Tree& before, const std::string& extension_list, bool recur
 std::map<int, int> entries_met(const Tree& met);
 
 // The name a known image of `entry` gets beside itself in an inplace run under `rs`,
-// when its file is called `file_name`.
+// when its file is called `file_name`. A file already under the shaped name (in any
+// letter case) has no extension, whatever dots that name holds.
 std::string inplace_target(const RunSettings& rs, int entry, const std::string& file_name);
 
 // The Have list, the database and the duplicate lists as they evolve over the runs of

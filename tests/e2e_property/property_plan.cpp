@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "rename/name_shaping.h"
 #include "romdata/known_rom_table.h"
 #include "support/crc_forge.h"
@@ -172,6 +172,10 @@ struct Planner {
                 }
             }
             plan.runs.push_back(run);
+            if (!run.conflict && settings_for(run.args).opt_inplace) {
+                PlannedRun again{run.args, false, {}, true};
+                plan.runs.push_back(again);
+            }
         }
     }
 
@@ -280,7 +284,7 @@ std::string PlannedCase::describe() const
         for (const auto& arg : run.args) {
             words += " " + arg;
         }
-        show(("run:" + words + (run.conflict ? " (a conflict)" : "") + ", adding first:\n").c_str(), run.added_before);
+        show(("run:" + words + (run.conflict ? " (a conflict)" : "") + (run.repeat ? " (again)" : "") + ", adding first:\n").c_str(), run.added_before);
     }
     return text;
 }

@@ -8,7 +8,7 @@
 // unknown and unusable files, images in subfolders (plain, hidden, behind a noscan
 // marker), and a sibling folder "outside" that no run may touch. The runs mix rename,
 // move, inplace, list and listd with the name options, dirs and changes, and a few word
-// combinations that are conflicts.
+// combinations that are conflicts. Every inplace run is made twice in a row.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct PlannedRun {
     std::vector<std::string> args;
     bool conflict = false;  // the words may not go together: the run must change nothing
     Tree added_before;      // files the user drops into the collection before this run
+    bool repeat = false;    // the previous run once more, over what it left: nothing changes
 };
 
 struct PlannedCase {

@@ -7,8 +7,11 @@
 //    nothing;
 //  - the Have list, the database, both duplicate lists and the console report name every
 //    known image present and count its copies;
-//  - nothing outside the collection and the program folder changed.
-// Word combinations that are conflicts must change nothing at all.
+//  - nothing outside the collection and the program folder changed;
+//  - an inplace run made again at once changes no file.
+// Word combinations that are conflicts must change nothing at all. Before every other run
+// the same words run once more as a dry run (--dry-run), which must change nothing, and
+// whose plan, laid over the collection, must be exactly what the real run then did.
 //
 // The cases are repeatable: ZARN_PROPERTY_SEED=<n> runs from case n on, and
 // ZARN_PROPERTY_CASES=<k> sets how many cases run (for longer runs by hand).
@@ -18,9 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "e2e_property/property_plan.h"
 #include "platform/file_system.h"
+#include "support/plan_check.h"
 #include "support/platform_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
@@ -166,6 +170,37 @@ void expect_outputs(const Sandbox& box, const ListModel& model, const testing_su
     EXPECT_EQ(result.out.find("Using default log"), std::string::npos) << "the start directory is writable";
 }
 
+testing_support::CollectionState state_of(const Tree& files, const fs::path& dir)
+{
+    testing_support::CollectionState state;
+    for (const auto& file : user_files(files)) {
+        state.files[file.path] = file.bytes;
+    }
+    state.dirs = testing_support::directories_below(dir);
+    return state;
+}
+
+std::string database_of(const Sandbox& box)
+{
+    return box.program_file_exists("ZarnMSX1.db") ? box.read_program_file("ZarnMSX1.db") : "";
+}
+
+// The dry run of `args` over the collection as it is: it must change nothing; answers its
+// plan.
+std::vector<testing_support::PlanStep> dry_run_plan(const Sandbox& box, std::vector<std::string> args)
+{
+    const Tree before = read_tree(box.collection());
+    const auto dirs = testing_support::directories_below(box.collection());
+    const std::string database = database_of(box);
+    args.push_back("--dry-run");
+    auto result = box.run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(same_files(before, read_tree(box.collection()))) << "a dry run changes no file";
+    EXPECT_EQ(testing_support::directories_below(box.collection()), dirs) << "a dry run makes no folder";
+    EXPECT_EQ(database_of(box), database) << "a dry run writes no database";
+    return testing_support::plan_of(result.out);
+}
+
 // Runs one case; answers the number of program runs made.
 int run_case(const PlannedCase& plan)
 {
@@ -199,9 +234,15 @@ int run_case(const PlannedCase& plan)
         }
         const Tree before = read_tree(box.collection());
         const std::string database = model.database;
+        std::vector<testing_support::PlanStep> dry_plan;
+        if (!run.conflict) {
+            dry_plan = dry_run_plan(box, run.args);
+            ++runs;
+        }
+        auto planned = state_of(before, box.collection());
         auto result = box.run(run.args);
         ++runs;
-        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.exit_code, run.conflict ? 2 : 0) << result.err;
         const Tree after = read_tree(box.collection());
         if (run.conflict) {
             EXPECT_TRUE(same_files(before, after)) << "a conflict changes nothing";
@@ -209,6 +250,8 @@ int run_case(const PlannedCase& plan)
             EXPECT_EQ(box.program_file_exists("ZarnMSX1.db") ? box.read_program_file("ZarnMSX1.db") : "", database);
             continue;
         }
+        EXPECT_TRUE(testing_support::apply_plan(planned, dry_plan));
+        EXPECT_TRUE(testing_support::same_state(planned, state_of(after, box.collection()))) << "the dry run's plan";
         RunSettings rs = settings_for(run.args);
         EXPECT_TRUE(holds_contents(users, user_files(after), before)) << "every file of the user, exactly once, and no other";
         for (const auto& file : after) {
@@ -216,6 +259,9 @@ int run_case(const PlannedCase& plan)
             EXPECT_EQ(file.path.find(".zarn-move-"), std::string::npos) << file.path << " was left half moved";
         }
         Tree met = files_met(before, plan.extension_list, rs.opt_recurse_list);
+        if (run.repeat) {
+            EXPECT_TRUE(same_files(user_files(before), user_files(after))) << "a repeated inplace run changes nothing";
+        }
         if (rs.opt_list) {
             EXPECT_TRUE(same_files(user_files(before), user_files(after))) << "a list run moves nothing";
         } else {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/run_settings.h"
+#include "run/run_settings.h"
 #include "fuzz/fuzz_support.h"
-#include "config/audits.h"
+#include "reports/audits.h"
 #include "config/config_file.h"
 #include "config/pattern_match.h"
 #include "romdata/known_rom_table.h"

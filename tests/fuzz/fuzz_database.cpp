@@ -17,8 +17,8 @@
 #include <unordered_set>
 
 #include "fuzz/fuzz_support.h"
-#include "app/output_files.h"
-#include "app/run_settings.h"
+#include "run/output_files.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "romdata/have_state.h"
 #include "romdata/known_rom_table.h"

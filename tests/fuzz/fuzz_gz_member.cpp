@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/rom_buffer.h"
-#include "app/run_settings.h"
+#include "run/rom_buffer.h"
+#include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "romdata/known_rom_table.h"

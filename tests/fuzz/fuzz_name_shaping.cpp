@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/run_settings.h"
-#include "config/mess_export.h"
+#include "run/run_settings.h"
+#include "reports/mess_export.h"
 #include "rename/name_shaping.h"
+#include "common/text.h"
 
 namespace {
 

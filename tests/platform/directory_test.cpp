@@ -1,11 +1,16 @@
-// Directory creation, the current directory and the program's own path.
+// Directory creation, the current directory and the way back to a saved one, and the
+// program's own path.
 #include "folder_fixture.h"
 #include "platform/file_system.h"
+#include "support/soft_file_limit.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -137,6 +142,65 @@ TEST_F(CurrentDirectory, PathsLongerThanTheSystemLimit)
     for (int i = 0; i < depth; ++i) {
         ASSERT_EQ(chdir(".."), 0);
         ASSERT_EQ(rmdir(level.c_str()), 0);
+    }
+}
+
+size_t open_handles()
+{
+    return platform_test::names_in("/proc/self/fd").size();
+}
+
+// A walk saves the directory it is in before each step down and returns to it after. At
+// every depth, also past PATH_MAX and after the layer has stopped keeping handles (it
+// then keeps paths), the way back leads to the directory that was saved; the saved
+// directories leave room for the files opened at the bottom, and leave no handle open.
+TEST_F(CurrentDirectory, SavedDirectoriesLeadBackAtAnyDepth)
+{
+    // More levels than the lowered limit has handles, and a path past PATH_MAX.
+    const std::string level(40, 'd');
+    const int depth = PATH_MAX / 41 + 10;
+    for (bool few_handles : {false, true}) {
+        SCOPED_TRACE(few_handles ? "handles for a few levels only" : "handles as the system allows");
+        ScratchFolder folder;
+        ASSERT_TRUE(platform::set_current_directory(folder.path));
+        std::optional<testing_support::SoftFileLimit> limit;
+        if (few_handles) {
+            limit.emplace(80);
+        }
+        const size_t handles_before = open_handles();
+        std::vector<platform::SavedDirectoryHandle> saved;
+        std::vector<std::string> paths;
+        for (int i = 0; i < depth; ++i) {
+            std::string here;
+            ASSERT_TRUE(platform::get_current_directory(here));
+            paths.push_back(here);
+            saved.push_back(platform::remember_current_directory());
+            ASSERT_TRUE(saved.back());
+            ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+            ASSERT_TRUE(platform::set_current_directory("./" + level));
+        }
+        std::vector<int> files;
+        for (int i = 0; i < 8; ++i) {
+            files.push_back(open("/dev/null", O_RDONLY | O_CLOEXEC));
+            EXPECT_GE(files.back(), 0) << "file " << i << " at the bottom";
+        }
+        for (int fd : files) {
+            close(fd);
+        }
+        for (int i = depth - 1; i >= 0; --i) {
+            ASSERT_TRUE(platform::return_to_directory(*saved[i])) << "level " << i;
+            std::string now;
+            ASSERT_TRUE(platform::get_current_directory(now));
+            EXPECT_EQ(now, paths[i]) << "level " << i;
+            saved.pop_back();
+        }
+        EXPECT_EQ(open_handles(), handles_before);
+        // The tree is too deep for a path-based removal: climb out level by level.
+        ASSERT_TRUE(platform::set_current_directory(paths.back() + "/" + level));
+        for (int i = 0; i < depth; ++i) {
+            ASSERT_EQ(chdir(".."), 0);
+            ASSERT_EQ(rmdir(level.c_str()), 0);
+        }
     }
 }
 

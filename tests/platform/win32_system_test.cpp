@@ -4,6 +4,7 @@
 #include "folder_fixture.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/gz_stream.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -104,12 +105,20 @@ TEST(Win32System, OnlyFilesOnADiskAreOpened)
     ScratchFolder folder;
     ASSERT_TRUE(CreateDirectoryA(folder.at("dir.rom").c_str(), nullptr));
     FileStream stream;
-    EXPECT_FALSE(stream.open(folder.at("dir.rom"), "rb")) << "a directory";
-    EXPECT_FALSE(stream.open("NUL", "rb")) << "a device";
-    EXPECT_FALSE(stream.open("NUL", "w")) << "a device";
+    for (const char* mode : {"rb", "r", "r+", "w", "a", "wbx"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(stream.open(folder.at("dir.rom"), mode)) << "a directory";
+    }
+    EXPECT_FALSE(stream.open("NUL", "rb")) << "a device does not read as a file";
+    EXPECT_FALSE(platform::GzStream().open("NUL"));
     EXPECT_FALSE(stream.open(folder.at("missing.rom"), "rb"));
     write_file(folder.at("a.rom"), "x");
     EXPECT_TRUE(stream.open(folder.at("a.rom"), "rb"));
+    EXPECT_EQ(stream.size(), 1);
+    // A device that only takes what is written is still a place to write to (a dry run
+    // writes there).
+    EXPECT_TRUE(stream.open("NUL", "w"));
+    EXPECT_TRUE(stream.write_text("gone"));
 }
 
 TEST(Win32System, SeekAndTellReachBeyondFourGigabytesInPrinciple)

@@ -55,6 +55,11 @@ ProgramResult Sandbox::run_unprivileged(const std::vector<std::string>& args) co
     return run_with(args, nullptr, {}, 60, true);
 }
 
+ProgramResult Sandbox::run_unprivileged(const std::vector<std::string>& args, const Environment& environment) const
+{
+    return run_with(args, nullptr, {}, 60, true, &environment);
+}
+
 ProgramResult Sandbox::run_stdin_closed(const std::vector<std::string>& args) const
 {
     return run_with(args, nullptr, {}, 60);

@@ -62,10 +62,14 @@ std::string as_text_reader_sees_it(std::string text)
 }  // namespace
 
 ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std::string* input,
-                                const fs::path& working_dir, int timeout_seconds, bool unprivileged) const
+                                const fs::path& working_dir, int timeout_seconds, bool unprivileged,
+                                const Environment* environment) const
 {
     if (unprivileged) {
         throw std::runtime_error("unprivileged runs exist on POSIX only");
+    }
+    if (environment != nullptr) {
+        throw std::runtime_error("a changed environment is given to unprivileged runs only");
     }
     fs::path in_path = root() / "stdin.txt";
     fs::path out_path = root() / "stdout.txt";

@@ -1,0 +1,23 @@
+// Text helpers over single-byte names. Only the ASCII letters change case; every other
+// byte (bytes above 0x7F included) is carried over unchanged, whatever the locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// `c` in lower case when it is one of 'A' to 'Z', otherwise `c` itself.
+inline char lowercase_ascii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A copy of `text` with every ASCII letter 'A' to 'Z' turned into lower case; every other
+// byte is copied unchanged. The whole text is lowered, whatever its length.
+inline std::string lowercase_copy(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered) {
+        c = lowercase_ascii(c);
+    }
+    return lowered;
+}

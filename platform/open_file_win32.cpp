@@ -1,0 +1,65 @@
+#include "platform/open_file_win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "platform/open_file.h"
+
+namespace platform {
+
+namespace {
+
+DWORD access_for(const StreamMode& mode)
+{
+    return (mode.read ? GENERIC_READ : 0) | (mode.write ? GENERIC_WRITE : 0);
+}
+
+DWORD disposition_for(const StreamMode& mode)
+{
+    if (mode.exclusive) {
+        return CREATE_NEW;
+    }
+    if (mode.truncate) {
+        return CREATE_ALWAYS;
+    }
+    return mode.create ? OPEN_ALWAYS : OPEN_EXISTING;
+}
+
+int descriptor_flags(const StreamMode& mode)
+{
+    int flags = mode.read && mode.write ? _O_RDWR : mode.write ? _O_WRONLY : _O_RDONLY;
+    if (mode.append) {
+        flags |= _O_APPEND;
+    }
+    return flags | (!mode.binary && mode.write ? _O_TEXT : _O_BINARY);
+}
+
+}  // namespace
+
+int open_file_descriptor(const std::string& path, const StreamMode& mode)
+{
+    if (!mode.valid || path.empty()) {
+        return -1;
+    }
+    HANDLE handle = CreateFileA(path.c_str(), access_for(mode), FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                disposition_for(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    if (mode.read && GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return -1;
+    }
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), descriptor_flags(mode));
+    if (descriptor < 0) {
+        CloseHandle(handle);
+    }
+    return descriptor;
+}
+
+int open_for_reading(const std::string& path) { return open_file_descriptor(path, parse_stream_mode("rb")); }
+
+void close_descriptor(int fd) { _close(fd); }
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Opening a name on Windows for the C run-time (FileStream, GzStream).
+#pragma once
+
+#include <string>
+
+#include "platform/stream_mode.h"
+
+namespace platform {
+
+// Opens `path` with CreateFileA for `mode` and answers a C run-time descriptor over it,
+// or -1. A stream that reads takes only a file on a disk (GetFileType FILE_TYPE_DISK), so
+// a device or pipe that a collection name reaches ("NUL", "CON") is refused before a byte
+// moves; one that only writes takes whatever opens (the null device of a dry run too).
+// A directory never opens. A text stream that writes translates LF to CR LF; text is
+// read as bytes (FileStream::read_line takes CR LF and LF alike).
+int open_file_descriptor(const std::string& path, const StreamMode& mode);
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The names of the program, its output files and its directories. All are formed at run
+// time from the family word and the system name, so that one source serves every system.
+#pragma once
+
+#include <string>
+
+inline constexpr const char* SYSTEM_NAME = "MSX1";
+inline constexpr const char* FAMILY_WORD = "Zarn";
+// The build's version (ZARN_VERSION, from the CMake project) and its release stage.
+inline constexpr const char* VERSION_TEXT = ZARN_VERSION " BETA";
+
+// "ZarnMSX1"
+std::string program_name();
+// "MSX1" followed by `suffix`, e.g. system_file_name("Have") gives "MSX1Have".
+std::string system_file_name(const char* suffix);
+// "ZarnMSX1.db"
+std::string database_file_name();
+// "MSX1Scan", "MSX1Dupes", "MSX1Ren": the three names that have builders of their own.
+const std::string& scan_file_name();
+const std::string& dupes_dir_name();
+const std::string& ren_dir_name();

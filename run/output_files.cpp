@@ -1,0 +1,70 @@
+#include "run/output_files.h"
+
+#include "run/messages.h"
+#include "run/program_dir.h"
+#include "run/run_settings.h"
+#include "platform/file_system.h"
+
+static bool contains(const std::string& text, const char* piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+static std::string with_txt(const std::string& name)
+{
+    return contains(name, ".txt") ? name : name + ".txt";
+}
+
+std::string output_file_path(const RunSettings& rs, const std::string& name)
+{
+    if (contains(name, ".db")) {
+        return database_dir(rs) + name;
+    }
+    std::string path = rs.start_dir;
+    if (path.empty() || path.back() != platform::PATH_SEPARATOR) {
+        path += platform::PATH_SEPARATOR;
+    }
+    return path + with_txt(name);
+}
+
+static std::string& fallback_root_override()
+{
+    static std::string dir;
+    return dir;
+}
+
+void set_fallback_root_for_testing(const std::string& dir) { fallback_root_override() = dir; }
+
+std::string fallback_output_file_path(const std::string& name)
+{
+    std::string root = fallback_root_override().empty() ? platform::fallback_root_directory() : fallback_root_override();
+    if (root.empty() || root.back() != platform::PATH_SEPARATOR) {
+        root += platform::PATH_SEPARATOR;
+    }
+    return root + with_txt(name);
+}
+
+platform::FileStream open_output_file_noting(RunSettings& rs, const std::string& name,
+                                             const char* mode, std::string& notice)
+{
+    notice.clear();
+    platform::FileStream stream;
+    if (stream.open(output_file_path(rs, name), mode) || contains(name, ".db")) {
+        return stream;
+    }
+    std::string fallback = fallback_output_file_path(name);
+    if (stream.open(fallback, mode)) {
+        notice = format_text("Using default log: %s\n", fallback.c_str());
+    }
+    return stream;
+}
+
+platform::FileStream open_output_file(RunSettings& rs, const std::string& name, const char* mode)
+{
+    std::string notice;
+    platform::FileStream stream = open_output_file_noting(rs, name, mode, notice);
+    if (!notice.empty()) {
+        emit_message(rs, "%s", notice.c_str());
+    }
+    return stream;
+}
