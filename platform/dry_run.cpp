@@ -3,6 +3,7 @@
 // native_file_system.h.
 #include "platform/dry_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -26,9 +27,41 @@ struct PlannedEntry {
     std::string source;  // FILE only: the absolute path of the real file
 };
 
+unsigned char fold_ascii(char c)
+{
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+// The order of the plan's paths. Windows names a file in any letter case (its file
+// systems fold ASCII letters), so there the plan folds them too: a move to "X.ROM" meets
+// a planned "x.rom" as the real move would meet the real one.
+struct PathOrder {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+#ifdef _WIN32
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return fold_ascii(x) < fold_ascii(y); });
+#else
+        return a < b;
+#endif
+    }
+};
+
+// True when `path` starts with `prefix` as the plan compares paths.
+bool starts_with_path(const std::string& path, const std::string& prefix)
+{
+    if (path.size() < prefix.size()) {
+        return false;
+    }
+    PathOrder less;
+    std::string head = path.substr(0, prefix.size());
+    return !less(head, prefix) && !less(prefix, head);
+}
+
 struct Plan {
     bool active = false;
-    std::map<std::string, PlannedEntry> entries;  // by absolute path
+    std::map<std::string, PlannedEntry, PathOrder> entries;  // by absolute path
 };
 
 Plan& plan()
@@ -178,8 +211,7 @@ bool equal_ignoring_case(const std::string& a, const std::string& b)
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        if (fold(a[i]) != fold(b[i])) {
+        if (fold_ascii(a[i]) != fold_ascii(b[i])) {
             return false;
         }
     }
@@ -315,7 +347,7 @@ DirListingHandle planned_listing(const std::string& dir)
     std::string prefix = child_path(absolute, "");
     for (auto it = plan().entries.lower_bound(prefix); it != plan().entries.end(); ++it) {
         const std::string& path = it->first;
-        if (path.compare(0, prefix.size(), prefix) != 0) {
+        if (!starts_with_path(path, prefix)) {
             break;
         }
         bool direct_child = path.find(PATH_SEPARATOR, prefix.size()) == std::string::npos;

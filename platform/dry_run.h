@@ -21,9 +21,10 @@
 //
 // Limits: a directory that exists only in the plan cannot be made current (no walk mode
 // enters a directory made by the same run: those that walk subdirectories create none).
-// Names are compared exactly, letter case included, except that a move to another
-// spelling of the file's own name succeeds where the file system folds letter case, as
-// the real move does.
+// On POSIX names are compared exactly, letter case included, except that a move to
+// another spelling of the file's own name succeeds where the file system folds letter
+// case, as the real move does; on Windows, whose file systems fold ASCII letter case,
+// the plan folds it as well.
 #pragma once
 
 #include <string>

@@ -56,17 +56,6 @@ std::string full_path_of(const std::string& path)
     }
 }
 
-// True when both paths name the same directory entry ("a.rom" and ".\a.rom"), spelt the
-// same: a case-only change is a rename, not a move onto itself.
-bool same_entry(const std::string& from, const std::string& to)
-{
-    if (from == to) {
-        return true;
-    }
-    std::string full_from = full_path_of(from);
-    return !full_from.empty() && full_from == full_path_of(to);
-}
-
 bool write_all(HANDLE out, const char* data, DWORD count)
 {
     while (count > 0) {
@@ -219,12 +208,16 @@ MoveResult native::move_file(const std::string& from, const std::string& to)
     if (source_attributes == INVALID_FILE_ATTRIBUTES) {
         return classify(GetLastError());
     }
-    if (same_entry(from, to)) {
+    // Both paths in full, so that "a.rom" and ".\a.rom" are one name, and "a.rom" and
+    // ".\A.ROM" one name in another spelling.
+    std::string full_from = full_path_of(from);
+    std::string full_to = full_path_of(to);
+    if (from == to || (!full_from.empty() && full_from == full_to)) {
         return moved_by(testing::MoveRoad::SAME_PATH);
     }
     // A case-only change names the same file on a case-folding volume, where MoveFileA may
     // answer success without changing the spelling (wine does): the file goes aside first.
-    if (equal_ignoring_ascii_case(from, to)) {
+    if (!full_from.empty() && equal_ignoring_ascii_case(full_from, full_to)) {
         return move_through_temporary_name(from, to, source_attributes);
     }
     return move_without_replacing(from, to, source_attributes);

@@ -40,7 +40,7 @@ void expect_listed_and_renamed(const Bytes& archive, int index)
     list_box.write("t.rar", archive);
     auto listed = list_box.run({"list"});
     EXPECT_FALSE(contains(listed.out, "is not a RAR file")) << listed.out;
-    EXPECT_TRUE(contains(list_box.read("MSX1Have.txt"), known_name_at(index))) << listed.out;
+    EXPECT_TRUE(contains(list_box.read_text("MSX1Have.txt"), known_name_at(index))) << listed.out;
 
     Sandbox rename_box;
     rename_box.write("t.rar", archive);
@@ -64,7 +64,7 @@ TEST(RarDamagedMembers, AMemberCutShortInItsPaddingIsListedRenamedAndScannedWhol
     Sandbox scan_box;
     scan_box.write("t.rar", cut);
     auto scanned = scan_box.run({"scan"});
-    EXPECT_EQ(scan_box.read("MSX1Scan.txt"), scan_line(known_crc_at(21), "t")) << scanned.out;
+    EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(21), "t")) << scanned.out;
     EXPECT_FALSE(scan_box.exists("Zarn_RAR.txt"));
 }
 
@@ -83,9 +83,9 @@ TEST(RarDamagedMembers, AMemberCutShortInItsDataGoesByItsStoredCrcAndScansWhatIs
     Sandbox scan_box;
     scan_box.write("t.rar", cut);
     auto scanned = scan_box.run({"scan"});
-    EXPECT_EQ(scan_box.read("Zarn_RAR.txt"), "unrar: error unpacking t.rar\n");
+    EXPECT_EQ(scan_box.read_text("Zarn_RAR.txt"), "unrar: error unpacking t.rar\n");
     Bytes there(image.begin(), image.begin() + KEPT);
-    EXPECT_EQ(scan_box.read("MSX1Scan.txt"), scan_line(crc32_of(there), "t")) << scanned.out;
+    EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(crc32_of(there), "t")) << scanned.out;
 }
 
 // A file header cut off in its name: the name keeps the bytes the file still has, here
@@ -112,7 +112,7 @@ TEST(RarDamagedMembers, ANameSizePastItsHeaderDoesNotEndTheListing)
     Sandbox scan_box;
     scan_box.write("t.rar", archive);
     auto scanned = scan_box.run({"scan"});
-    EXPECT_EQ(scan_box.read("MSX1Scan.txt"), scan_line(known_crc_at(24), "t")) << scanned.out;
+    EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(24), "t")) << scanned.out;
 }
 
 // A loose known image "a.rom" fills the image buffer; then "b.rar" holds an empty "x.rom" and
@@ -131,14 +131,14 @@ TEST(RarDamagedMembers, AMemberNamedLikeAnEarlierEmptyOneIsNotTakenForStaleBytes
     Sandbox scan_box;
     collection(scan_box);
     auto scanned = scan_box.run({"scan"});
-    EXPECT_EQ(scan_box.read("MSX1Scan.txt"), scan_line(known_crc_at(25), "a")) << scanned.out;
+    EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(25), "a")) << scanned.out;
     EXPECT_TRUE(contains(scanned.out, "Unrecognized image size in b.rar\n")) << scanned.out;
 
     Sandbox list_box;
     collection(list_box);
     auto listed = list_box.run({"list"});
-    EXPECT_TRUE(contains(list_box.read("MSX1Have.txt"), known_name_at(25))) << listed.out;
-    EXPECT_FALSE(list_box.exists("MSX1DupesL.txt") && contains(list_box.read("MSX1DupesL.txt"), known_name_at(25)))
+    EXPECT_TRUE(contains(list_box.read_text("MSX1Have.txt"), known_name_at(25))) << listed.out;
+    EXPECT_FALSE(list_box.exists("MSX1DupesL.txt") && contains(list_box.read_text("MSX1DupesL.txt"), known_name_at(25)))
         << listed.out;
 
     Sandbox rename_box;

@@ -3,7 +3,9 @@
 // archive at all.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +30,7 @@ size_t count_of(const std::string& text, const std::string& piece)
     return count;
 }
 
-std::string scan_listing(const Sandbox& box) { return box.exists("MSX1Scan.txt") ? box.read("MSX1Scan.txt") : ""; }
+std::string scan_listing(const Sandbox& box) { return box.exists("MSX1Scan.txt") ? box.read_text("MSX1Scan.txt") : ""; }
 
 // --- Entries that share their data -----------------------------------------------------
 
@@ -82,7 +84,7 @@ TEST(ZipSharedData, EntriesThatShareOneMemberAreSkippedAfterTheFirst)
         box.write("bomb.zip", shared_data_zip(image));
         auto list = box.run({"list"});
         ASSERT_EQ(list.exit_code, 0);
-        EXPECT_EQ(count_of(box.read("MSX1Have.txt"), known_name_at(7) + "\n"), 1u);
+        EXPECT_EQ(count_of(box.read_text("MSX1Have.txt"), known_name_at(7) + "\n"), 1u);
         auto before = box.tree();
         auto rename = box.run({"rename"});
         ASSERT_EQ(rename.exit_code, 0);
@@ -109,7 +111,7 @@ TEST(ZipSharedData, ArchivesInAnyOrderWithGapsAndDescriptorsAreUnchanged)
               scan_line(known_crc_at(3), "pack") + scan_line(known_crc_at(1), "pack") + scan_line(known_crc_at(2), "pack"));
     auto list = box.run({"list"});
     for (int index : {1, 2, 3}) {
-        EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(index) + "\n"), std::string::npos) << index;
+        EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(index) + "\n"), std::string::npos) << index;
     }
     EXPECT_EQ(scan.out.find("Overlapping"), std::string::npos) << scan.out;
     EXPECT_EQ(list.out.find("Overlapping"), std::string::npos) << list.out;
@@ -189,13 +191,16 @@ TEST(ZipEndRecordSearch, ALargeFileWithoutAnArchiveIsRefusedInLittleMemory)
                               "x.zip is not a ZIP file\n"),
               std::string::npos)
         << result.out;
-    EXPECT_EQ(box.read("Zarn_ZIP.txt"), "Error in zipfile x.zip: Reading ECD\n");
-    EXPECT_NE(box.read("MSX1Have.txt").find(known_name_at(6) + "\n"), std::string::npos);
+    EXPECT_EQ(box.read_text("Zarn_ZIP.txt"), "Error in zipfile x.zip: Reading ECD\n");
+    EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(6) + "\n"), std::string::npos);
 
-    // The program is this test's only child: its peak memory stayed far below the file.
+#ifndef _WIN32
+    // The program is this test's only child: its peak memory stayed far below the file
+    // (POSIX tells a child's peak; Windows does not keep it after the child has ended).
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident KiB";
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "romdata/known_rom_table.h"
+#include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
 
@@ -56,6 +57,7 @@ TEST(ExitStatus, RunsThatDidWhatTheyWereAskedGiveZero)
 
 TEST(ExitStatus, ADuplicateSetAsideIsNoFailure)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     Sandbox box;
     box.write("a.rom", image_text(ENTRY, 1));
     box.write("b.rom", image_text(ENTRY, 2));
@@ -87,6 +89,7 @@ const WriteFailureCase WRITE_FAILURES[] = {
 
 TEST(ExitStatus, AnOutputThatCannotBeWrittenGivesOne)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     for (const auto& c : WRITE_FAILURES) {
         SCOPED_TRACE(c.what);
         Sandbox box;
@@ -110,17 +113,19 @@ TEST(ExitStatus, AnOutputThatCannotBeWrittenGivesOne)
 
 TEST(ExitStatus, ADatabaseThatCannotBeWrittenIsReportedAndGivesOne)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     Sandbox box;
     box.write("a.rom", image_text(ENTRY));
     fs::create_directory(box.program_dir() / "ZarnMSX1.db");
     auto result = box.run_unprivileged({"list"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_TRUE(holds(result.out, "Cannot write " + (box.program_dir() / "ZarnMSX1.db").string() + "\n")) << result.out;
-    EXPECT_TRUE(holds(box.read("MSX1Have.txt"), known_name_at(ENTRY))) << "the other lists are written all the same";
+    EXPECT_TRUE(holds(box.read_text("MSX1Have.txt"), known_name_at(ENTRY))) << "the other lists are written all the same";
 }
 
 TEST(ExitStatus, NodbNeedsNoDatabaseAndGivesZero)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     Sandbox box;
     box.write("a.rom", image_text(ENTRY));
     fs::create_directory(box.program_dir() / "ZarnMSX1.db");
@@ -131,6 +136,7 @@ TEST(ExitStatus, NodbNeedsNoDatabaseAndGivesZero)
 
 TEST(ExitStatus, AReadOnlyCollectionGivesOneInEveryWritingMode)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     for (const char* mode : {"list", "rename", "move", "inplace", "scan"}) {
         SCOPED_TRACE(mode);
         Sandbox box;
@@ -147,6 +153,7 @@ TEST(ExitStatus, AReadOnlyCollectionGivesOneInEveryWritingMode)
 
 TEST(ExitStatus, OutOfNumberedNamesGivesOne)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     Sandbox box;
     box.write("a.rom", image_text(ENTRY));
     for (const char* dir : {"MSX1Ren", "MSX1Dupes"}) {
@@ -162,6 +169,7 @@ TEST(ExitStatus, OutOfNumberedNamesGivesOne)
 
 TEST(ExitStatus, AMoveThatFailsOtherwiseGivesOne)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     // The pattern's folder is taken by a file: the folder cannot be made, and the move
     // into it fails as "not a directory", which is neither a taken name nor a refusal.
     Sandbox box;
@@ -178,6 +186,7 @@ TEST(ExitStatus, AMoveThatFailsOtherwiseGivesOne)
 
 TEST(ExitStatus, AnOffloadWithNoPlaceToGoGivesOne)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     if (fs::exists("/mnt/h/temp")) {
         GTEST_SKIP() << "/mnt/h/temp exists on this machine; the offload would succeed";
     }

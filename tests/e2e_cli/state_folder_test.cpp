@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "romdata/known_rom_table.h"
+#include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
 
@@ -52,6 +53,7 @@ constexpr size_t ONE_IMAGE_DATABASE = 8 + 4;
 
 TEST(StateFolder, AWritableProgramFolderKeepsTheDatabaseBesideTheProgram)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     StatePlace place;
     auto result = place.box.run_unprivileged({"list"}, place.xdg());
     EXPECT_EQ(result.exit_code, 0) << result.out;
@@ -64,6 +66,7 @@ TEST(StateFolder, AWritableProgramFolderKeepsTheDatabaseBesideTheProgram)
 
 TEST(StateFolder, AClosedProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     struct Case {
         const char* what;
         bool xdg;
@@ -88,18 +91,19 @@ TEST(StateFolder, AClosedProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
         auto second = place.box.run_unprivileged({"list"}, env);
         EXPECT_EQ(second.exit_code, 0);
         EXPECT_TRUE(holds(second.out, "Found ZarnMSX1.db, Ignoring MSX1Have\n")) << second.out;
-        EXPECT_TRUE(holds(place.box.read("MSX1DupesG.txt"), known_name_at(ENTRY) + " [2 copies]\n"));
+        EXPECT_TRUE(holds(place.box.read_text("MSX1DupesG.txt"), known_name_at(ENTRY) + " [2 copies]\n"));
     }
 }
 
 TEST(StateFolder, ADatabaseWithNowhereToGoIsReported)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     StatePlace place;
     place.close_program_folder();
     auto result = place.box.run_unprivileged({"list"}, {{"HOME", "/proc/zarn-no-home"}, {"XDG_DATA_HOME", ""}});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_TRUE(holds(result.out, "Cannot write /proc/zarn-no-home/.local/share/zarnmsx1/ZarnMSX1.db\n")) << result.out;
-    EXPECT_TRUE(holds(place.box.read("MSX1Have.txt"), known_name_at(ENTRY)));
+    EXPECT_TRUE(holds(place.box.read_text("MSX1Have.txt"), known_name_at(ENTRY)));
 }
 
 // A configuration that makes the scan look for ".bin" files shows in the "Scanning" line.
@@ -107,6 +111,7 @@ const std::string BIN_CONFIG = "[MSX1]\nEXT=.bin\n";
 
 TEST(StateFolder, AClosedProgramFolderReadsTheConfigurationBesideItselfFirst)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     struct Case {
         const char* what;
         bool beside;       // a configuration beside the program (default extensions)
@@ -135,6 +140,7 @@ TEST(StateFolder, AClosedProgramFolderReadsTheConfigurationBesideItselfFirst)
 
 TEST(StateFolder, TheMissingConfigurationIsNamedByTheLastPlaceTried)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     StatePlace place;
     place.close_program_folder();
     auto result = place.box.run_unprivileged({"list"}, place.home_only());
@@ -144,6 +150,7 @@ TEST(StateFolder, TheMissingConfigurationIsNamedByTheLastPlaceTried)
 
 TEST(StateFolder, AWritableProgramFolderIgnoresTheUsersConfiguration)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     StatePlace place;
     write_file(place.config / "zarnmsx1" / "ZarnInfo.cfg", BIN_CONFIG);
     auto result = place.box.run_unprivileged({"list"}, place.xdg());

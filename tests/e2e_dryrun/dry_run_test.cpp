@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "e2e_dryrun/collections.h"
+#include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/plan_check.h"
 #include "support/report_reader.h"
@@ -92,10 +93,12 @@ TEST(DryRun, ThePlanIsWhatTheRealRunThenDoesStepByStep)
         EXPECT_TRUE(same_state(planned, state_of(box))) << dry.out;
         EXPECT_EQ(messages_of(dry.out), messages_of(real.out)) << "the same messages";
 
-        std::vector<ReportRecord> dry_rows, real_rows;
-        ASSERT_TRUE(read_report(dry_report, dry_rows));
-        ASSERT_TRUE(read_report(real_report, real_rows));
-        EXPECT_EQ(dry_rows, real_rows) << "the dry run's report says what the real run did";
+        if (report_reader_available()) {
+            std::vector<ReportRecord> dry_rows, real_rows;
+            ASSERT_TRUE(read_report(dry_report, dry_rows));
+            ASSERT_TRUE(read_report(real_report, real_rows));
+            EXPECT_EQ(dry_rows, real_rows) << "the dry run's report says what the real run did";
+        }
     }
 }
 
@@ -103,6 +106,7 @@ TEST(DryRun, ThePlanIsWhatTheRealRunThenDoesStepByStep)
 // what the real run learns from its refused moves.
 TEST(DryRun, RefusedFoldersArePlannedAsTheRealRunMeetsThem)
 {
+    ZARN_POSIX_ONLY("runs as an unprivileged user, for whom permission bits hold");
     for (const char* read_only : {"MSX1Ren", "MSX1Dupes"}) {
         SCOPED_TRACE(read_only);
         Sandbox box;

@@ -7,6 +7,7 @@
 #include "archive/rar/rar_test_archive.h"
 #include "e2e_dryrun/collections.h"
 #include "romdata/known_rom_table.h"
+#include "support/platform_forms.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/report_reader.h"
@@ -45,6 +46,7 @@ ReportRecord row(const std::string& path, const std::string& member, size_t size
 
 TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
 {
+    ZARN_POSIX_ONLY("a name with quotes in it, which Windows holds in no folder");
     Sandbox box;
     auto known = make_known_image(2);
     auto unknown = make_image(16384, 9);
@@ -76,6 +78,7 @@ TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
 
 TEST(Report, RenameRowsSayWhereEachImageWent)
 {
+    ZARN_POSIX_ONLY("reads the CSV report with the host's Python, which wine cannot start");
     Sandbox box;
     box.write("a.rom", make_known_image(2));
     box.write("b.rom", make_known_image(2, 16384, 3));

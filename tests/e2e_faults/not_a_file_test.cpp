@@ -5,11 +5,15 @@
 // a run that blocks on a pipe fails here instead of hanging.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "support/images.h"
+#include "support/platform_forms.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
 
@@ -26,13 +30,22 @@ enum class Kind { DIRECTORY, PIPE };
 
 const char* kind_name(Kind kind) { return kind == Kind::DIRECTORY ? "directory" : "pipe"; }
 
+// Windows has no named pipes among a folder's names: there a directory is the odd entry.
+#ifdef _WIN32
+const std::vector<Kind> ODD_KINDS = {Kind::DIRECTORY};
+#else
+const std::vector<Kind> ODD_KINDS = {Kind::DIRECTORY, Kind::PIPE};
+#endif
+
 void make_entry(Kind kind, const fs::path& path)
 {
     fs::create_directories(path.parent_path());
     if (kind == Kind::DIRECTORY) {
         fs::create_directory(path);
     } else {
+#ifndef _WIN32
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+#endif
     }
 }
 
@@ -66,14 +79,14 @@ std::string with_program_dir(std::string text, const Sandbox& box)
 {
     size_t at = text.find("%p");
     if (at != std::string::npos) {
-        text.replace(at, 2, box.program_dir().string() + "/");
+        text.replace(at, 2, box.program_dir().string() + platform::PATH_SEPARATOR);
     }
     return text;
 }
 
 TEST(NotAFile, IsTakenForAFileThatDoesNotOpenAndTheWalkGoesOn)
 {
-    for (Kind kind : {Kind::DIRECTORY, Kind::PIPE}) {
+    for (Kind kind : ODD_KINDS) {
         for (const auto& c : ODD_ENTRIES) {
             if (c.pipe_only && kind != Kind::PIPE) {
                 continue;
@@ -92,7 +105,7 @@ TEST(NotAFile, IsTakenForAFileThatDoesNotOpenAndTheWalkGoesOn)
                 EXPECT_TRUE(holds(result.out, message)) << result.out;
             }
             EXPECT_FALSE(holds(result.out, "noscan file found")) << result.out;
-            EXPECT_EQ(box.read("MSX1Scan.txt"),
+            EXPECT_EQ(box.read_text("MSX1Scan.txt"),
                       scan_line(known_crc_at(3), "k") + scan_line(known_crc_at(4), "k"))
                 << result.out;
         }
@@ -102,13 +115,14 @@ TEST(NotAFile, IsTakenForAFileThatDoesNotOpenAndTheWalkGoesOn)
 // A configuration that does not open is not a loaded one, for the audits either.
 TEST(NotAFile, AConfigurationThatIsNoFileLeavesTheAuditsWithoutPatterns)
 {
-    for (Kind kind : {Kind::DIRECTORY, Kind::PIPE}) {
+    for (Kind kind : ODD_KINDS) {
         SCOPED_TRACE(kind_name(kind));
         Sandbox box;
         make_entry(kind, box.program_dir() / "ZarnInfo.cfg");
         auto result = box.run({"audit2"}, "", {}, TIME_LIMIT_SECONDS);
         ASSERT_GE(result.exit_code, 0) << "the run did not return\n" << result.out << result.err;
-        std::string cannot_open = "Cannot open " + box.program_dir().string() + "/ZarnInfo.cfg, Using Default Settings\n";
+        std::string cannot_open = "Cannot open " + box.program_dir().string() + platform::PATH_SEPARATOR +
+                                  "ZarnInfo.cfg, Using Default Settings\n";
         EXPECT_TRUE(holds(result.out, cannot_open + "ZarnInfo.cfg not found or no entries for [MSX1]\n")) << result.out;
     }
 }
@@ -117,7 +131,7 @@ TEST(NotAFile, AConfigurationThatIsNoFileLeavesTheAuditsWithoutPatterns)
 // of leaving the next run to find no record of this one.
 TEST(NotAFile, ADatabaseThatIsNoFileIsReportedAtBothEnds)
 {
-    for (Kind kind : {Kind::DIRECTORY, Kind::PIPE}) {
+    for (Kind kind : ODD_KINDS) {
         SCOPED_TRACE(kind_name(kind));
         Sandbox box;
         box.write("k.rom", make_known_image(3));
@@ -126,7 +140,7 @@ TEST(NotAFile, ADatabaseThatIsNoFileIsReportedAtBothEnds)
         ASSERT_GE(result.exit_code, 0) << "the run did not return\n" << result.out << result.err;
         EXPECT_TRUE(holds(result.out, "Unable to open ZarnMSX1.db\n")) << result.out;
         EXPECT_TRUE(holds(result.out, "Cannot write " + (box.program_dir() / "ZarnMSX1.db").string() + "\n")) << result.out;
-        EXPECT_TRUE(holds(box.read("MSX1Have.txt"), "\n" + known_name_at(3) + "\n")) << "the Have list is written";
+        EXPECT_TRUE(holds(box.read_text("MSX1Have.txt"), "\n" + known_name_at(3) + "\n")) << "the Have list is written";
     }
 }
 
@@ -134,13 +148,14 @@ TEST(NotAFile, ADatabaseThatIsNoFileIsReportedAtBothEnds)
 // image of the wrong size.
 TEST(NotAFile, ADanglingLinkIsAFileThatDoesNotOpen)
 {
+    ZARN_POSIX_ONLY("symbolic links to files");
     Sandbox box;
     fs::create_symlink("gone.rom", box.collection() / "link.rom");
     box.write("k.rom", make_known_image(3));
     auto result = box.run({"scan"}, "", {}, TIME_LIMIT_SECONDS);
     EXPECT_TRUE(holds(result.out, "Cannot open link.rom\n")) << result.out;
     EXPECT_FALSE(holds(result.out, "Unrecognized image size")) << result.out;
-    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(known_crc_at(3), "k"));
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(3), "k"));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(HaveLists, AZeroByteEndsTheTextOfAHaveListLine)
                                   cut_short.substr(0, 2) + "\0"s + cut_short.substr(2) + "\n" + // 2 characters
                                   known_name_at(8) + "\0\r\n"s);                                 // marks 8
     box.run({"list", "nodb"});
-    EXPECT_EQ(box.read("MSX1Have.txt"), have_summary(2) + known_name_at(5) + "\n" + known_name_at(8) + "\n");
+    EXPECT_EQ(box.read_text("MSX1Have.txt"), have_summary(2) + known_name_at(5) + "\n" + known_name_at(8) + "\n");
 }
 
 TEST(HaveLists, NodbNeitherReadsNorWritesTheDatabase)

@@ -1,7 +1,9 @@
 // Split images are joined in list and scan runs.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -126,7 +128,7 @@ TEST(Multipart, APartLargerThanAnImageEndsTheJoinUnread)
             auto result = box.run({"scan"});
             EXPECT_TRUE(holds(result.out, "Multipart file " + large + " too large, join ends here\n")) << result.out;
             auto joined = joined_parts == 1 ? parts[0] : concat({parts[0], parts[1]});
-            EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(joined), "x")) << result.out;
+            EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(joined), "x")) << result.out;
             if (joined_parts == 1) {
                 EXPECT_FALSE(holds(result.out, "Scanning Multipart file")) << result.out;
                 EXPECT_FALSE(box.exists("x.smd")) << "nothing was joined";
@@ -152,14 +154,21 @@ TEST(Multipart, APartOfExactlyTheLargestImageSizeIsJoinedWhole)
 // never blocks the run.
 TEST(Multipart, APipeOrDirectoryAsAFollowingPartEndsTheJoin)
 {
-    for (bool pipe : {true, false}) {
+#ifdef _WIN32
+    const bool kinds[] = {false};  // Windows has no named pipes among a folder's names
+#else
+    const bool kinds[] = {true, false};
+#endif
+    for (bool pipe : kinds) {
         SCOPED_TRACE(pipe ? "pipe" : "directory");
         Sandbox box;
         auto first = make_image(16384, 1);
         auto second = make_image(16384, 2);
         write_numbered_parts(box, {first, second});
         if (pipe) {
+#ifndef _WIN32
             ASSERT_EQ(mkfifo((box.collection() / "x.3").c_str(), 0644), 0);
+#endif
         } else {
             std::filesystem::create_directory(box.collection() / "x.3");
         }

@@ -170,7 +170,7 @@ TEST(Walk, AChainDeeperThanThePathLimitIsWalkedToTheBottomAndBack)
         limit.reset();
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(count_of(result.out, "Scanning ./" + level + "/*.rom.mx1\n"), static_cast<size_t>(depth));
-        std::string listing = box.read("MSX1Scan.txt");
+        std::string listing = box.read_text("MSX1Scan.txt");
         EXPECT_EQ(count_of(listing, "\n"), 3u) << listing;
         for (const std::string name : {"bottom", "zmiddle", "ztop"}) {
             EXPECT_NE(listing.find(" " + name + "\""), std::string::npos) << name;

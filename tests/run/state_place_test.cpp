@@ -8,6 +8,7 @@
 
 #include "run/program_dir.h"
 #include "platform/user_folders.h"
+#include "support/native_forms.h"
 
 namespace {
 
@@ -29,12 +30,17 @@ TEST(StatePlace, AProgramFolderIsTheStateFolderOnlyWhenWritableAndNotTheInstallF
         {"/usr/bin/", true, "", false},  // no install folder known
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(state_in_user_folders(c.program_dir, c.writable, c.installed_bindir), c.in_user_folders)
+        // Written with '/', taken with the platform's separator.
+        EXPECT_EQ(state_in_user_folders(testing_support::native_path(c.program_dir), c.writable,
+                                        testing_support::native_path(c.installed_bindir)),
+                  c.in_user_folders)
             << c.program_dir << " writable " << c.writable << " bindir " << c.installed_bindir;
     }
 }
 
 // Sets environment variables for one case and puts the old values back afterwards.
+#ifndef _WIN32
+// The XDG folders are POSIX's (on Windows the system's own variables name the folders).
 class ScopedEnvironment {
 public:
     explicit ScopedEnvironment(const std::map<std::string, std::optional<std::string>>& values)
@@ -88,5 +94,6 @@ TEST(StatePlace, UserFoldersFollowTheXdgVariablesThenTheHomeFolder)
         EXPECT_EQ(platform::user_config_directory(), c.config);
     }
 }
+#endif
 
 }  // namespace

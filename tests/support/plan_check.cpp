@@ -12,6 +12,20 @@ std::string parent_of(const std::string& path)
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
+// A path of the plan as the program shows it, with '/' between levels as the collection
+// states have them.
+std::string generic(std::string path)
+{
+    for (char& c : path) {
+        if (c == '\\') {
+#ifdef _WIN32
+            c = '/';
+#endif
+        }
+    }
+    return path;
+}
+
 std::string describe(const PlanStep& step) { return step.kind + " " + step.from + (step.to.empty() ? "" : " -> " + step.to); }
 
 }  // namespace
@@ -25,15 +39,15 @@ std::vector<PlanStep> plan_of(const std::string& out)
         for (const char* kind : {"move ", "dupe "}) {
             size_t arrow = line.find(" -> ");
             if (line.rfind(kind, 0) == 0 && arrow != std::string::npos) {
-                plan.push_back({std::string(kind, 4), line.substr(5, arrow - 5), line.substr(arrow + 4)});
+                plan.push_back({std::string(kind, 4), generic(line.substr(5, arrow - 5)), generic(line.substr(arrow + 4))});
             }
         }
         if (line.rfind("mkdir ", 0) == 0) {
-            plan.push_back({"mkdir", line.substr(6), ""});
+            plan.push_back({"mkdir", generic(line.substr(6)), ""});
         }
         size_t open = line.rfind(" (");
         if (line.rfind("keep ", 0) == 0 && open != std::string::npos && line.back() == ')') {
-            plan.push_back({"keep", line.substr(5, open - 5), line.substr(open + 2, line.size() - open - 3)});
+            plan.push_back({"keep", generic(line.substr(5, open - 5)), line.substr(open + 2, line.size() - open - 3)});
         }
     }
     return plan;

@@ -18,6 +18,14 @@ using ReportRecord = std::map<std::string, std::string>;  // column name -> fiel
 
 // Reads the report at `path` into `rows` (the header row checked against REPORT_COLUMNS
 // and not included). Fails with the reader's message when the file is not as written.
+// True where read_report can run: it hands the file to the host's Python, which a test
+// program under wine cannot start.
+#ifdef _WIN32
+inline bool report_reader_available() { return false; }
+#else
+inline bool report_reader_available() { return true; }
+#endif
+
 ::testing::AssertionResult read_report(const std::filesystem::path& path, std::vector<ReportRecord>& rows);
 
 }  // namespace testing_support
