@@ -3,7 +3,6 @@
 #include <string>
 
 #include "run/names.h"
-#include "run/run_settings.h"
 
 void print_banner(std::FILE* stream)
 {
@@ -37,9 +36,9 @@ struct OutputFileHelp {
     const char* format;
 };
 
-void print_usage(const RunSettings& rs)
+void print_usage(std::FILE* banner_stream)
 {
-    print_banner(rs.opt_banner_only ? stdout : stderr);
+    print_banner(banner_stream);
     std::fflush(stdout);
 
     std::fprintf(stderr,

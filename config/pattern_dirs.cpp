@@ -7,12 +7,12 @@
 
 namespace {
 
-bool make_level(RunSettings& rs, const std::string& path)
+bool make_level(ConsoleState& console, const std::string& path)
 {
     if (platform::create_directory(path)) {
         return true;
     }
-    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
+    emit_message(console, "Error creating dir: '%s'\n", path.c_str());
     return false;
 }
 

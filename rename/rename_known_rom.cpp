@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "romdata/known_rom_table.h"
 #include "rename/extensions.h"
+#include "rename/image_origin.h"
 #include "rename/park_tag.h"
 
 namespace {
@@ -64,7 +65,7 @@ bool prepare_rename_dirs(RunSettings& rs)
     return true;
 }
 
-std::string build_target(const RunSettings& rs, int entry, const std::string& file_name)
+std::string build_target(const RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
     std::string target = rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
     if (rs.opt_move) {
@@ -75,8 +76,8 @@ std::string build_target(const RunSettings& rs, int entry, const std::string& fi
         target += rs.patterns[pattern].directory;
     }
     target += shape_target_name(rs, known_rom_name(entry));
-    if (rs.from_archive) {
-        target += rs.container_ext;
+    if (origin.in_container()) {
+        target += origin.container_ext;
     } else if (pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
         target += "." + rs.patterns[pattern].extension;
     } else {
@@ -105,9 +106,9 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
 }
 
 // Moves the file to its target; answers false when the step must end without counting.
-bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
+bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
-    std::string target = build_target(rs, entry, file_name);
+    std::string target = build_target(rs, entry, file_name, origin);
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
         return true;
@@ -127,28 +128,28 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 
 }  // namespace
 
-int ensure_directory(RunSettings& rs, const std::string& path)
+int ensure_directory(ConsoleState& console, const std::string& path)
 {
     if (platform::create_directory(path)) {
         return 1;
     }
-    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
+    emit_message(console, "Error creating dir: '%s'\n", path.c_str());
     return 0;
 }
 
-bool next_numbered_name(RunSettings& rs, std::string& path)
+bool next_numbered_name(ConsoleState& console, std::string& path)
 {
     size_t n = path.size();
     if (n < 2) {
         // Too short to number; treat as used up.
-        emit_message(rs, "Out of temp filenames!\n");
+        emit_message(console, "Out of temp filenames!\n");
         return false;
     }
     char& last = path[n - 1];
     char& second = path[n - 2];
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     if (last == '9' && second == '9') {
-        emit_message(rs, "Out of temp filenames!\n");
+        emit_message(console, "Out of temp filenames!\n");
         return false;
     }
     char carry = is_digit(second) ? second : '0';
@@ -166,7 +167,7 @@ bool next_numbered_name(RunSettings& rs, std::string& path)
         if (second == SEP) {
             // A one-character name has a single place to number; the carry would turn the
             // separator into a digit and put the file outside the duplicates directory.
-            emit_message(rs, "Out of temp filenames!\n");
+            emit_message(console, "Out of temp filenames!\n");
             return false;
         }
         second = carry;
@@ -174,7 +175,7 @@ bool next_numbered_name(RunSettings& rs, std::string& path)
     return true;
 }
 
-void move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name)
+void move_to_free_name(ConsoleState& console, const std::string& target, const std::string& file_name)
 {
     std::string path = target;
     for (;;) {
@@ -182,7 +183,7 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
         if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
             return;
         }
-        if (!next_numbered_name(rs, path)) {
+        if (!next_numbered_name(console, path)) {
             return;
         }
     }
@@ -213,12 +214,12 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
     }
 }
 
-void offload_file(RunSettings& rs, const std::string& file_name)
+void offload_file(ConsoleState& console, const std::string& file_name)
 {
     std::string dir = platform::offload_directory();
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string target = dir + file_name;
-        emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
+        emit_message(console, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
         if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
             return;
         }
@@ -226,7 +227,8 @@ void offload_file(RunSettings& rs, const std::string& file_name)
     }
 }
 
-int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)
+int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name,
+                     const ImageOrigin& origin)
 {
     int entry = find_known_by_text(crc_text.c_str());
     if (rs.opt_offload) {
@@ -240,7 +242,7 @@ int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::st
         return 0;
     }
     log_name_change(rs, file_name, known_rom_name(entry));
-    if (!rs.opt_list && !move_to_target(rs, entry, file_name)) {
+    if (!rs.opt_list && !move_to_target(rs, entry, file_name, origin)) {
         return 0;
     }
     if (!rs.second_pass) {

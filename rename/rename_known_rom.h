@@ -3,16 +3,20 @@
 
 #include <string>
 
+struct ConsoleState;
+struct ImageOrigin;
 struct RunSettings;
 
 // Looks `crc_text` (eight lower-case hex digits) up in the table. For a known image held
-// by the file `file_name` (current directory; the archive for a member) it prepares the
+// by the file `file_name` (current directory; the container for an image of `origin` in
+// one, which then takes the image's name and the container's extension) it prepares the
 // rename directory once per run, logs the change when asked, moves the file to its target
 // (MSX1Ren, MSX1Ren/<pattern dir>, or beside itself for inplace; nothing in list mode),
 // parks or sets aside clashes, and counts the image. Offload runs move every image to the
 // offload directory instead. Answers 1 for a known image (always in offload runs), 0 for
 // an unknown one or when a directory the move needs could not be created.
-int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name);
+int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name,
+                     const ImageOrigin& origin);
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
 // changes-) when the changes log is asked for.
@@ -20,16 +24,16 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
 
 // Moves the file to `target`, or, while that fails because the name is taken or access is
 // denied, to the next numbered variant of it. Prints nothing of its own.
-void move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name);
+void move_to_free_name(ConsoleState& console, const std::string& target, const std::string& file_name);
 
 // The next numbered variant of `path` (only its last two characters change: "rom",
 // "ro0" .. "ro9", "r10" .. "r99"); false, after "Out of temp filenames!\n", when both are
 // already 9, or when a one-character name ("x", "0" .. "9") would need its separator.
-bool next_numbered_name(RunSettings& rs, std::string& path);
+bool next_numbered_name(ConsoleState& console, std::string& path);
 
 // 1 when the directory was created or exists; 0 after "Error creating dir: '%s'\n".
-int ensure_directory(RunSettings& rs, const std::string& path);
+int ensure_directory(ConsoleState& console, const std::string& path);
 
 // Moves the file into the offload directory, trying up to ten targets with 0 to 9
 // underscores in front of the name, each announced with "Moving [%s] to [%s]\n".
-void offload_file(RunSettings& rs, const std::string& file_name);
+void offload_file(ConsoleState& console, const std::string& file_name);

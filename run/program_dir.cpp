@@ -1,6 +1,6 @@
 #include "run/program_dir.h"
 
-#include "run/run_settings.h"
+#include "run/console_state.h"
 #include "platform/file_system.h"
 
 std::string program_dir_of(const std::string& program_path)
@@ -12,11 +12,11 @@ std::string program_dir_of(const std::string& program_path)
     return dir + platform::PATH_SEPARATOR;
 }
 
-void find_program_dir(RunSettings& rs)
+void find_program_dir(ConsoleState& console)
 {
     std::string path;
     if (!platform::get_program_path(path)) {
         path.clear();
     }
-    rs.program_dir = program_dir_of(path);
+    console.program_dir = program_dir_of(path);
 }

@@ -42,35 +42,27 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     if (!prepare_image_buffer(rs, expected, name)) {
         return;
     }
-    rs.rar3_seen = false;
     rar::RarExtraction extraction;
     if (!rar::extract_rar_entry(name, entry.name, IMAGE_SIZE_MAX, extraction)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
-            rs.rar3_seen = true;
             emit_message(rs, "Cannot process RAR3 format for %s\n", entry.name.c_str());
         } else if (extraction.status == rar::RarExtractStatus::RAR15) {
             emit_message(rs, "Cannot process RAR 1.5 format for %s\n", entry.name.c_str());
         }
-        rs.from_archive = false;
-        rs.rar3_seen = false;
         return;
     }
     if (extraction.produced != expected) {
         log_rar_error(rs, "unrar: error unpacking", name);
     }
     std::memcpy(rs.rom_buffer.bytes.get(), extraction.data.data(), std::min<size_t>(expected, extraction.data.size()));
-    rs.from_archive = true;
-    identify_image(rs, 0, expected, name);
-    rs.from_archive = false;
-    rs.rar3_seen = false;
+    identify_image(rs, 0, expected, name, RAR_MEMBER);
 }
 
 }  // namespace
 
 void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
 {
-    rs.container_ext = ".rar";
     int member_count = 0;
     bool program_seen = false;
 
@@ -90,8 +82,8 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
             continue;
         }
         if (rs.opt_list) {
-            if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
-                identify_image(rs, entry.crc, entry.unpacked_size, name);
+            if (crc_known(rs, entry.crc)) {
+                identify_image(rs, entry.crc, entry.unpacked_size, name, RAR_MEMBER);
             } else {
                 read_rar_member(rs, entry, name);
             }
@@ -111,10 +103,8 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (is_empty_member(entry) || !match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
-        if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
-            rs.from_archive = true;
-            identify_image(rs, entry.crc, entry.unpacked_size, name);
-            rs.from_archive = false;
+        if (crc_known(rs, entry.crc)) {
+            identify_image(rs, entry.crc, entry.unpacked_size, name, RAR_MEMBER);
         } else {
             read_rar_member(rs, entry, name);
         }
