@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/dash_options.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
 
@@ -214,6 +215,15 @@ void apply_conflict_rules(RunSettings& rs)
 bool parse_options(RunSettings& rs, int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
+        if (const DashOption* option = find_dash_option(argv[i])) {
+            switch (apply_dash_option(rs, *option, argc, argv, i)) {
+            case DashOutcome::GO_ON: continue;
+            case DashOutcome::STOP: return true;
+            case DashOutcome::MISSING_VALUE:
+                emit_message(rs, "\n\nOption '%s' needs a value %s\n\n", argv[i], option->value_name);
+                return false;
+            }
+        }
         Word word{argv[i], std::strlen(argv[i])};
         int matches = 0;
         for (const WordRow& row : WORD_TABLE) {

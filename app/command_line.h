@@ -10,6 +10,9 @@ struct RunSettings;
 // conflict rules (a conflict sets opt_mess_export to 2). Answers true when every word was
 // accepted; at the first unknown word it emits "\n\nOption '%s' is unknown\n\n" and
 // answers false at once, leaving what the earlier words (and the unknown one) set.
+// The "--" options of dash_options.h are looked up first: --help and --version end the
+// parsing at once (true, the conflict rules not applied); an option whose value is
+// missing answers false after "\n\nOption '%s' needs a value %s\n\n".
 bool parse_options(RunSettings& rs, int argc, const char* const* argv);
 
 // The number of run modes chosen: opt_list + opt_mess_export + opt_audit + opt_scan +

@@ -56,6 +56,7 @@ void run_walk_modes(RunSettings& rs)
     } else {
         emit_message(rs, "%s", NO_MEMORY_MESSAGE);
         emit_message(rs, "Failed to get memory buffers\n");
+        rs.write_failed = true;  // nothing was examined, so nothing the run had to do was done
     }
     free_rom_buffer(rs);
     if (rs.opt_rename) {
@@ -66,10 +67,18 @@ void run_walk_modes(RunSettings& rs)
 
 void finish_run(RunSettings& rs)
 {
-    rs.scan_listing.close();
+    if (rs.scan_listing.is_open() && !rs.scan_listing.close()) {
+        rs.write_failed = true;  // the last lines of the listing did not reach the disk
+    }
     close_messages_log(rs);
     std::fflush(stdout);
     std::fflush(stderr);
+}
+
+int finish_run_with(RunSettings& rs, int status)
+{
+    finish_run(rs);
+    return status;
 }
 
 }  // namespace
@@ -79,30 +88,37 @@ int run_program(int argc, const char* const* argv)
     RunSettings rs;
     if (!parse_options(rs, argc, argv)) {
         run_usage_path(rs);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_USAGE);
+    }
+    if (rs.opt_help) {
+        print_help();
+        return finish_run_with(rs, EXIT_DONE);
+    }
+    if (rs.opt_version) {
+        print_version();
+        return finish_run_with(rs, EXIT_DONE);
     }
     int modes = count_modes(rs);
     if (modes == 0) {
+        // No words at all asks for the usage screen; words without a mode ask for a run
+        // that cannot be made.
         run_usage_path(rs);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, argc > 1 ? EXIT_USAGE : EXIT_DONE);
     }
     if (modes >= 2) {
         report_conflict(rs);
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_USAGE);
     }
     print_banner(rs.opt_banner_only ? stdout : stderr);
     if (rs.opt_banner_only) {
-        finish_run(rs);
-        return 0;
+        return finish_run_with(rs, EXIT_DONE);
     }
 
     if (!platform::get_current_directory(rs.start_dir)) {
         rs.start_dir.clear();
     }
     find_program_dir(rs);
+    place_state(rs);
     load_config(rs);
     load_have_state(rs);
     print_table_stats(rs);
@@ -116,5 +132,5 @@ int run_program(int argc, const char* const* argv)
     }
     platform::set_current_directory(rs.start_dir);
     finish_run(rs);
-    return 0;
+    return rs.write_failed ? EXIT_WRITE_FAILED : EXIT_DONE;
 }

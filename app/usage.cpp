@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dash_options.h"
 #include "run/names.h"
 
 void print_banner(std::FILE* stream)
@@ -36,29 +37,25 @@ struct OutputFileHelp {
     const char* format;
 };
 
-void print_usage(std::FILE* banner_stream)
-{
-    print_banner(banner_stream);
-    std::fflush(stdout);
+namespace {
 
-    std::fprintf(stderr,
+// The usage line and one line per word.
+void print_usage_words(std::FILE* stream)
+{
+    std::fprintf(stream,
                  "Usage: %-8.8s\t[rename|move|scan[d]|scannew[d]|list[d]|audit[1|2|3|4|5]%s\n"
                  "\t\t[changes[-]][changesnew[-]][quiet][dirs|inplace][deep][sepX]",
                  program_name().c_str(), "");
-    std::fprintf(stderr, "\n\n");
+    std::fprintf(stream, "\n\n");
     for (const char* line : WORD_HELP) {
-        std::fputs(line, stderr);
+        std::fputs(line, stream);
     }
+}
 
-    std::fputs("Hit ENTER to continue ", stderr);
-    char typed[16];
-    if (std::fgets(typed, sizeof typed, stdin) == nullptr) {
-        std::clearerr(stdin);
-    }
-    std::fputs("\n", stderr);
-
-    std::fputs("Several output files are created (depending on selected options:)\n", stderr);
-    std::fputs("\n", stderr);
+void print_output_files(std::FILE* stream)
+{
+    std::fputs("Several output files are created (depending on selected options:)\n", stream);
+    std::fputs("\n", stream);
     const OutputFileHelp files[] = {
         {database_file_name(), "%-13s= database of scanned ROMs\n"},
         {system_file_name("Miss"), "%-13s= ROMs missing (if in rename/move/list mode)\n"},
@@ -70,7 +67,37 @@ void print_usage(std::FILE* banner_stream)
         {"Zarn_RAR", "%-13s= log of RAR errors\n"},
     };
     for (const OutputFileHelp& file : files) {
-        std::fprintf(stderr, file.format, file.name.c_str());
+        std::fprintf(stream, file.format, file.name.c_str());
+    }
+    std::fputs("\n", stream);
+}
+
+}  // namespace
+
+void print_usage(std::FILE* banner_stream)
+{
+    print_banner(banner_stream);
+    std::fflush(stdout);
+    print_usage_words(stderr);
+
+    std::fputs("Hit ENTER to continue ", stderr);
+    char typed[16];
+    if (std::fgets(typed, sizeof typed, stdin) == nullptr) {
+        std::clearerr(stdin);
     }
     std::fputs("\n", stderr);
+
+    print_output_files(stderr);
 }
+
+void print_help()
+{
+    print_banner(stdout);
+    print_usage_words(stdout);
+    std::fputs("\n", stdout);
+    print_dash_option_help(stdout);
+    std::fputs("\n", stdout);
+    print_output_files(stdout);
+}
+
+void print_version() { std::printf("%s %s\n", program_name().c_str(), ZARN_VERSION); }

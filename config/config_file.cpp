@@ -176,9 +176,15 @@ void load_config(RunSettings& rs)
         return;
     }
     reset_config(rs);
+    // An installed program also looks in the user's configuration folder when there is
+    // no file beside it; the message names the last place tried.
     std::string path = rs.program_dir + CONFIG_FILE_NAME;
     platform::FileStream file;
-    if (!file.open(path, "r")) {
+    if (!file.open(path, "r") && !rs.user_config_dir.empty()) {
+        path = rs.user_config_dir + CONFIG_FILE_NAME;
+        file.open(path, "r");
+    }
+    if (!file.is_open()) {
         emit_message(rs, "Cannot open %s, Using Default Settings\n", path.c_str());
         finish_config(rs);
         return;

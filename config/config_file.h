@@ -48,12 +48,13 @@ struct ConfigReadState {
     bool in_section = false;
 };
 
-// Reads "ZarnInfo.cfg" in rs.program_dir once per run, the section named by
-// rs.config_section. Does nothing when
+// Reads "ZarnInfo.cfg" in rs.program_dir (or, when there is none and rs.user_config_dir
+// is set, in that folder) once per run, the section named by rs.config_section. Does
+// nothing when
 // rs.config_loaded is set. Otherwise it first clears the patterns and the extension
 // list, then reads the file to its end (or to the pattern limit) and sets
 // rs.config_loaded. A file that cannot be opened gives "Cannot open %s, Using Default
-// Settings\n" with its path and leaves rs.config_loaded clear, so that a later call
+// Settings\n" with the last path tried and leaves rs.config_loaded clear, so that a later call
 // tries (and reports) again. In every case rs.extension_list ends up non-empty: the
 // section's "EXT=" list or ".rom.mx1". All messages go through emit_message.
 void load_config(RunSettings& rs);

@@ -1,9 +1,48 @@
 #include "platform/file_stream.h"
 
 #include <cstdarg>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/open_file_posix.h"
+
 namespace platform {
+
+namespace {
+
+// The open(2) flags and the fdopen mode for a C stream mode ("r", "wb", "a+", "wbx"...).
+// Answers false for a mode that names no access.
+bool flags_for_mode(const char* mode, int& flags, std::string& stream_mode)
+{
+    if (mode == nullptr || mode[0] == '\0') {
+        return false;
+    }
+    bool update = false;
+    bool exclusive = false;
+    for (const char* c = mode + 1; *c != '\0'; ++c) {
+        update = update || *c == '+';
+        exclusive = exclusive || *c == 'x';
+    }
+    int access = update ? O_RDWR : O_WRONLY;
+    switch (mode[0]) {
+    case 'r':
+        flags = update ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags = access | O_CREAT | O_TRUNC | (exclusive ? O_EXCL : 0);
+        break;
+    case 'a':
+        flags = access | O_CREAT | O_APPEND | (exclusive ? O_EXCL : 0);
+        break;
+    default:
+        return false;
+    }
+    stream_mode = std::string(1, mode[0]) + (update ? "+" : "");
+    return true;
+}
+
+}  // namespace
 
 FileStream::~FileStream() { close(); }
 
@@ -22,7 +61,19 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
 bool FileStream::open(const std::string& path, const char* mode)
 {
     close();
-    file_ = std::fopen(path.c_str(), mode);
+    int flags = 0;
+    std::string stream_mode;
+    if (!flags_for_mode(mode, flags, stream_mode)) {
+        return false;
+    }
+    int fd = open_without_blocking(path, flags);
+    if (fd < 0) {
+        return false;
+    }
+    file_ = fdopen(fd, stream_mode.c_str());
+    if (file_ == nullptr) {
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
 
@@ -102,6 +153,15 @@ bool FileStream::seek(int64_t offset, int whence)
 int64_t FileStream::tell()
 {
     return file_ == nullptr ? -1 : static_cast<int64_t>(ftello(file_));
+}
+
+int64_t FileStream::size()
+{
+    struct stat info;
+    if (file_ == nullptr || fstat(fileno(file_), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(info.st_size);
 }
 
 bool FileStream::at_end() const { return file_ == nullptr || std::feof(file_) != 0; }

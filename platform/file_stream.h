@@ -1,7 +1,13 @@
 // Buffered file streams: the one way the program opens, reads and writes files.
 //
 // A FileStream owns an open stream and closes it when it goes out of scope (or on close()).
-// Modes are the C stream modes the program uses: "r", "rb", "w", "wb", "a", "ab".
+// Modes are the C stream modes the program uses: "r", "rb", "w", "wb", "a", "ab", and "x"
+// for a file that must not exist yet ("wbx").
+// Opening never waits, and a stream that reads opens only a regular file (a link counts
+// as what it points to): a directory, a named pipe or a device then fails as a missing
+// file fails, so every caller's message for a file that does not open covers them. A
+// stream that only writes also takes a device, or a pipe that something reads; never a
+// directory (see open_file_posix.h).
 // Text files are written with the platform's own line ends (LF on POSIX); readers of text
 // files accept CR LF as well (see read_line).
 #pragma once
@@ -23,7 +29,7 @@ public:
     FileStream& operator=(const FileStream&) = delete;
 
     // Opens `path` with `mode`; is_open() tells whether that worked. An open stream is
-    // closed first.
+    // closed first. Fails as described above for what is not a file.
     bool open(const std::string& path, const char* mode);
     bool is_open() const { return file_ != nullptr; }
     // Flushes and closes; answers false when buffered data could not be written.
@@ -48,6 +54,8 @@ public:
 
     bool seek(int64_t offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END
     int64_t tell();                         // -1 on failure
+    // The open file's size in bytes now (not as some listing once gave it); -1 on failure.
+    int64_t size();
     bool at_end() const;                    // end-of-file indicator
     bool flush();
     // Forces the written data to the storage device (used before a source is removed).

@@ -1,7 +1,11 @@
 #include "platform/gz_stream.h"
 
 #include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include "platform/open_file_posix.h"
 
 namespace platform {
 
@@ -10,7 +14,14 @@ GzStream::~GzStream() { close(); }
 bool GzStream::open(const std::string& path)
 {
     close();
-    file_ = gzopen(path.c_str(), "rb");
+    int fd = open_without_blocking(path, O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    file_ = gzdopen(fd, "rb");
+    if (file_ == nullptr) {
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
 

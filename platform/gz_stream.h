@@ -14,7 +14,8 @@ public:
     GzStream(const GzStream&) = delete;
     GzStream& operator=(const GzStream&) = delete;
 
-    // Opens `path` for decompressing reads. Answers false when it cannot be opened.
+    // Opens `path` for decompressing reads. Answers false when it cannot be opened; like a
+    // FileStream it opens only a regular file, and never blocks.
     bool open(const std::string& path);
     // Decompresses up to `count` bytes into `buffer`; answers the number produced, or -1
     // on a damaged stream.

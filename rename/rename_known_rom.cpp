@@ -111,6 +111,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, co
     std::string target = build_target(rs, entry, file_name, origin);
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+        // A move that failed for another reason than a taken name or refused access (an
+        // I/O error, a vanished source) is still counted, but the run has failed.
+        rs.write_failed |= moved == platform::MoveResult::OTHER;
         return true;
     }
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
@@ -120,6 +123,7 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, co
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
         if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
+            rs.write_failed |= parked == platform::MoveResult::OTHER;
             return true;
         }
     }
@@ -134,6 +138,7 @@ int ensure_directory(ConsoleState& console, const std::string& path)
         return 1;
     }
     emit_message(console, "Error creating dir: '%s'\n", path.c_str());
+    console.write_failed = true;
     return 0;
 }
 
@@ -181,9 +186,12 @@ void move_to_free_name(ConsoleState& console, const std::string& target, const s
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
         if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
+            console.write_failed |= moved == platform::MoveResult::OTHER;
             return;
         }
         if (!next_numbered_name(console, path)) {
+            // "Out of temp filenames!": the file stays where it was, not set aside.
+            console.write_failed = true;
             return;
         }
     }
@@ -209,9 +217,12 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
         emit_message(rs, "%s", line.c_str());
     }
     platform::FileStream log = open_output_file(rs, system_file_name("Log"), "a");
-    if (log.is_open()) {
-        log.write_text(line);
+    if (!log.is_open()) {
+        rs.write_failed = true;
+        return;
     }
+    bool logged = log.write_text(line);
+    rs.write_failed |= !log.close() || !logged;
 }
 
 void offload_file(ConsoleState& console, const std::string& file_name)
@@ -225,6 +236,7 @@ void offload_file(ConsoleState& console, const std::string& file_name)
         }
         dir += '_';
     }
+    console.write_failed = true;
 }
 
 int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name,

@@ -7,6 +7,11 @@ struct ConsoleState;
 struct ImageOrigin;
 struct RunSettings;
 
+// Every failure here that is not one of the designed roads (a clash set aside in
+// MSX1Dupes, a parked file) sets rs.write_failed: a directory that cannot be made, a move
+// that fails otherwise, "Out of temp filenames!", a changes-log line that cannot be
+// written, an offload that found no free target.
+
 // Looks `crc_text` (eight lower-case hex digits) up in the table. For a known image held
 // by the file `file_name` (current directory; the container for an image of `origin` in
 // one, which then takes the image's name and the container's extension) it prepares the

@@ -3,6 +3,7 @@
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/output_files.h"
+#include "run/program_dir.h"
 #include "run/run_settings.h"
 #include "romdata/have_state.h"
 #include "romdata/known_rom_table.h"
@@ -18,11 +19,28 @@ void summary_words(const RunConfig& config, const char*& first, const char*& sec
     second = config.opt_oldformat ? "ROMS" : VERSION_TEXT;
 }
 
-void write_crc_record(platform::FileStream& db, uint32_t crc)
+bool write_crc_record(platform::FileStream& db, uint32_t crc)
 {
     uint8_t record[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 8),
                          static_cast<uint8_t>(crc)};
-    db.write(record, 4);
+    return db.write(record, 4);
+}
+
+// Closes a list that was opened; a list that could not be written in full (a full disk
+// shows only when the last buffer goes out) makes the run a failed one.
+void close_list(RunSettings& rs, platform::FileStream& list, bool written)
+{
+    if (list.is_open() && (!list.close() || !written)) {
+        rs.write_failed = true;
+    }
+}
+
+// The database would otherwise vanish in silence: an installed program's folder, or a
+// full disk, must be told.
+void report_database_failure(RunSettings& rs)
+{
+    emit_message(rs, "Cannot write %s\n", output_file_path(rs, database_file_name()).c_str());
+    rs.write_failed = true;
 }
 
 }  // namespace
@@ -58,14 +76,16 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
     platform::FileStream list = open_output_file(rs, system_file_name("Miss"), "w");
     emit_message(rs, "%s", summary.c_str());
     if (!list.is_open()) {
+        rs.write_failed = true;
         return;
     }
-    list.write_text(" " + summary);
+    bool written = list.write_text(" " + summary);
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
         if (!is_present(rs, i) && !is_excluded(i)) {
-            list.write_text(std::string(known_rom_name(i)) + "\n");
+            written = list.write_text(std::string(known_rom_name(i)) + "\n") && written;
         }
     }
+    close_list(rs, list, written);
 }
 
 void write_have_list(RunSettings& rs)
@@ -78,11 +98,18 @@ void write_have_list(RunSettings& rs)
         return;
     }
     platform::FileStream have = open_output_file(rs, system_file_name("Have"), "w");
+    bool have_written = have.is_open();
+    rs.write_failed |= !have_written;
     platform::FileStream db;
+    bool db_written = false;
     if (!rs.opt_nodb) {
-        db = open_output_file(rs, database_file_name(), "wb");
+        if (make_database_dir(rs)) {
+            db = open_output_file(rs, database_file_name(), "wb");
+        }
         if (db.is_open()) {
-            db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
+            db_written = db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
+        } else {
+            report_database_failure(rs);
         }
     }
     // A Have list that cannot be created is skipped alone: the summary is printed, the
@@ -91,7 +118,7 @@ void write_have_list(RunSettings& rs)
     std::string summary = have_summary(rs, present);
     emit_message(rs, "%s", summary.c_str());
     if (have.is_open()) {
-        have.write_text(" " + summary);
+        have_written = have.write_text(" " + summary);
     }
     if (rs.opt_nodb) {
         emit_message(rs, "NODB specified, %s was not updated\n", database_file_name().c_str());
@@ -100,37 +127,48 @@ void write_have_list(RunSettings& rs)
     int duplicates = 0;
     platform::FileStream dupes_global;
     platform::FileStream dupes_session;
+    bool global_written = true;
+    bool session_written = true;
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
         if (!is_present(rs, i)) {
             continue;
         }
         const char* name = known_rom_name(i);
         if (have.is_open()) {
-            have.write_text(std::string(name) + "\n");
+            have_written = have.write_text(std::string(name) + "\n") && have_written;
         }
         if (db.is_open()) {
-            write_crc_record(db, rs.known_crc[i]);
+            db_written = write_crc_record(db, rs.known_crc[i]) && db_written;
         }
         if (rs.have_count[i] > 1) {
             ++duplicates;
             if (!dupes_global.is_open()) {
                 dupes_global = open_output_file(rs, system_file_name("DupesG"), "w");
+                rs.write_failed |= !dupes_global.is_open();
             }
             if (dupes_global.is_open()) {
-                dupes_global.print("%s [%ld copies]\n", name, static_cast<long>(rs.have_count[i]));
+                global_written =
+                    dupes_global.print("%s [%ld copies]\n", name, static_cast<long>(rs.have_count[i])) && global_written;
             }
         }
         if (rs.session_count[i] > 1) {
             if (!dupes_session.is_open()) {
                 emit_message(rs, "Multiple copies of the following were found (this session):\n");
                 dupes_session = open_output_file(rs, system_file_name("DupesL"), "a");
+                rs.write_failed |= !dupes_session.is_open();
             }
             std::string line = format_text("%s [%ld copies]\n", name, static_cast<long>(rs.session_count[i]));
             emit_message(rs, "%s", line.c_str());
             if (dupes_session.is_open()) {
-                dupes_session.write_text(line);
+                session_written = dupes_session.write_text(line) && session_written;
             }
         }
+    }
+    close_list(rs, have, have_written);
+    close_list(rs, dupes_global, global_written);
+    close_list(rs, dupes_session, session_written);
+    if (db.is_open() && (!db.close() || !db_written)) {
+        report_database_failure(rs);
     }
     if (duplicates > 0) {
         emit_message(rs, "%d duplicates in total were found (previous + this session)\n", duplicates);

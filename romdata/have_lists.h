@@ -18,6 +18,9 @@
 struct RunConfig;
 struct RunSettings;
 
+// Every list that cannot be created or written in full sets rs.write_failed; a database
+// that cannot be is also reported with "Cannot write %s\n" and its path.
+
 // Writes the Miss list; entries for which `is_excluded(entry index)` answers true (the
 // driver asks the configuration: a pattern with include 0 picks them) are excluded from
 // the list and its count. The summary is emitted whether or not the file opened.

@@ -1,5 +1,6 @@
 #include "romdata/have_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/byte_order.h"
@@ -73,6 +74,9 @@ void read_have_list(TableCounters& counters, platform::FileStream& list)
     int start = 0;
     std::string line;
     while (list.read_line(line, HAVE_LINE_MAX)) {
+        // A zero byte ends the line's text, as in every other text the program reads;
+        // the rest of that line is not looked at (nor is its line end, then).
+        line.resize(std::min(line.size(), line.find('\0')));
         if (passed_over(line)) {
             continue;
         }

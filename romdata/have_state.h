@@ -31,9 +31,10 @@ void load_have_state(RunSettings& rs);
 // Reads the database; answers whether a usable one was read (marking its entries).
 bool read_database(RunSettings& rs);
 
-// Marks the entries named by the lines of an open Have list. Lines that begin with a
-// blank, a control character or a byte of 128 or more, and lines of at most 2 characters,
-// are passed over; each other line (without its line end) must equal an entry's name.
+// Marks the entries named by the lines of an open Have list. A line's text ends at its
+// first zero byte. Lines that begin with a blank, a control character or a byte of 128 or
+// more, and lines of at most 2 characters, are passed over; each other line (without its
+// line end) must equal an entry's name.
 // Names are searched from the previous match onwards and, when not found there, once
 // more from the first entry, so that a list in table order is read in one sweep and a
 // list in any other order loses no name.

@@ -6,7 +6,8 @@
 
 inline constexpr const char* SYSTEM_NAME = "MSX1";
 inline constexpr const char* FAMILY_WORD = "Zarn";
-inline constexpr const char* VERSION_TEXT = "0.999.3 BETA";
+// The build's version (ZARN_VERSION, from the CMake project) and its release stage.
+inline constexpr const char* VERSION_TEXT = ZARN_VERSION " BETA";
 
 // "ZarnMSX1"
 std::string program_name();

@@ -2,6 +2,7 @@
 
 #include "run/messages.h"
 #include "run/console_state.h"
+#include "run/program_dir.h"
 #include "platform/file_system.h"
 
 static bool contains(const std::string& text, const char* piece)
@@ -17,7 +18,7 @@ static std::string with_txt(const std::string& name)
 std::string output_file_path(const ConsoleState& console, const std::string& name)
 {
     if (contains(name, ".db")) {
-        return console.program_dir + name;
+        return database_dir(console) + name;
     }
     std::string path = console.start_dir;
     if (path.empty() || path.back() != platform::PATH_SEPARATOR) {

@@ -1,6 +1,8 @@
 // Placement of every output and log file.
 //
-//  - a name that contains ".db" anywhere lies in the program directory, unchanged;
+//  - a name that contains ".db" anywhere lies in the database's directory, unchanged: the
+//    program directory, or the user's data folder for an installed program (see
+//    program_dir.h);
 //  - any other name lies in the start directory, with ".txt" added unless the name
 //    already contains ".txt"; when it cannot be opened there, it is tried in the
 //    fall-back root directory ("/" on POSIX), formed the same way, and the notice

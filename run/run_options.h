@@ -43,6 +43,10 @@ struct RunOptions {
     bool changes_log_all = true;
     bool opt_changes_reversed = false;
     std::string config_section = "[MSX1]";
+
+    // Options whose words begin with "--" (see app/dash_options.h).
+    bool opt_help = false;     // --help, -h
+    bool opt_version = false;  // --version
 };
 
 // The options the walk runs with, derived from the parsed ones; the driver's one change

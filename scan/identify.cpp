@@ -18,11 +18,12 @@ void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
     if (!rs.scan_listing.is_open()) {
         rs.scan_listing = open_output_file(rs, scan_file_name(), "a");
         if (!rs.scan_listing.is_open()) {
+            rs.write_failed = true;
             return;
         }
     }
     std::string line = format_text("\"%08lx %s\",\n", static_cast<unsigned long>(crc), strip_extension(name).c_str());
-    rs.scan_listing.write_text(line);
+    rs.write_failed |= !rs.scan_listing.write_text(line);
     emit_message(rs, "%s", line.c_str());
 }
 

@@ -6,11 +6,15 @@
 #include "run/rom_buffer.h"
 #include "run/run_settings.h"
 #include "platform/file_stream.h"
-#include "platform/file_system.h"
+#include "scan/identify.h"
 
 namespace {
 
 constexpr uint32_t PART_HEADER_SIZE = 512;
+
+// The first part and up to 255 following ones (one per code of the counting character),
+// none larger than the window, always add up to a size that fits 32 bits.
+static_assert(static_cast<uint64_t>(IMAGE_SIZE_MAX) * 256 < UINT32_MAX);
 
 bool is_copier_part(const std::string& name)
 {
@@ -84,18 +88,26 @@ uint32_t join_multipart_image(RunSettings& rs, const std::string& name, uint32_t
         if (!part.open(part_name, "rb")) {
             break;
         }
+        // The size of the file opened, not of a listing: its full size, never its low 32
+        // bits, and the bytes that will be read.
+        int64_t part_size = part.size();
+        if (part_size < 0) {
+            break;
+        }
+        // No part of a cartridge image is larger than a whole one, and the join must not
+        // take in (nor write out again) whatever large file happens to carry the next
+        // name. Bounding each part also bounds the sum: at most 255 parts fit a 32-bit size.
+        if (part_size > IMAGE_SIZE_MAX) {
+            emit_message(rs, "Multipart file %s too large, join ends here\n", part_name.c_str());
+            break;
+        }
         if (!found_any) {
             emit_message(rs, "Scanning Multipart file %s\n", part_name.c_str());
             found_any = true;
         }
-        platform::DirEntry listed;
-        uint32_t part_size = 0;
-        if (platform::stat_entry(part_name, listed) && !listed.is_directory) {
-            part_size = listed.size_low;
-        }
         std::printf("len: %d\n", static_cast<int>(part_size));
         std::fflush(stdout);
-        size += append_part(rs, part, part_size, size);
+        size += append_part(rs, part, static_cast<uint32_t>(part_size), size);
     }
 
     if (found_any) {

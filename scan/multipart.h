@@ -15,8 +15,11 @@ struct RunSettings;
 // starts with a 512-byte header that is skipped; a part of 512 bytes or less adds
 // nothing), growing the buffer with its data kept when needed. "Scanning Multipart file
 // %s\n" names the first part found and "len: %d\n" (standard output only) the size of
-// each. When a part was found, the joined image is written to "<base>.smd" in the current
-// directory unless a file of that name exists already. Answers the joined size.
+// each. The join ends at the first name that does not open as a regular file, and at a
+// part larger than the image window's upper bound, which is not read: "Multipart file %s
+// too large, join ends here\n" names it. When a part was joined, the joined image is
+// written to "<base>.smd" in the current directory unless a file of that name exists
+// already. Answers the joined size.
 uint32_t join_multipart_image(RunSettings& rs, const std::string& name, uint32_t size);
 
 // The name of the joined image for a first part `name` of the given kind.

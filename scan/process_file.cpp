@@ -12,12 +12,14 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     if (!match_extension_list(rs.extension_list, name)) {
         return;
     }
-    if (!prepare_image_buffer(rs, size, name)) {
-        return;
-    }
+    // Opened before the size is judged: a file that does not open (a dangling link is
+    // listed with size 0) is reported as such, not as an image of the wrong size.
     platform::FileStream file;
     if (!file.open(name, "rb")) {
         emit_message(rs, "Cannot open %s\n", name.c_str());
+        return;
+    }
+    if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
     // A file that shrank since it was listed is taken with what could be read.

@@ -13,6 +13,7 @@ struct RunSettings;
 void process_file(RunSettings& rs, const std::string& name, uint32_t size);
 
 // Reads a loose file whose name matches the extension list and identifies it. A file
-// whose size lies outside the image window is reported by identify_image without being
-// read.
+// that does not open (missing, a dangling link, not a regular file) gives "Cannot open
+// %s\n"; one that opens but whose size lies outside the image window is reported by
+// identify_image without being read or having a buffer made for it.
 void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size);

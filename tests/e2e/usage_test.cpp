@@ -30,7 +30,7 @@ TEST(Usage, AnUnknownWordIsNamedAndStopsTheRun)
 {
     Sandbox box;
     auto result = box.run({"rename", "bogus"}, "\n");
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "\n\nOption 'bogus' is unknown\n\n" + expected::BANNER + expected::stats_line());
     EXPECT_EQ(result.err, expected::USAGE_BODY);
     EXPECT_TRUE(box.tree().empty());
@@ -61,7 +61,7 @@ TEST(Usage, TwoModesAreAConflictWithoutStatistics)
         Sandbox box;
         auto result = box.run(words, "\n");
         SCOPED_TRACE(words[0] + " " + words[1]);
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, 2);
         bool banner_word = words[0] == "vxxxxxn";
         EXPECT_EQ(result.out, banner_word ? expected::BANNER : "");
         EXPECT_EQ(result.err, (banner_word ? "" : expected::BANNER) + expected::USAGE_BODY + expected::CONFLICT_LINES);

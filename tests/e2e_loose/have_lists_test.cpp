@@ -135,6 +135,19 @@ TEST(HaveLists, AHaveListInAnyOrderAndWithWindowsLineEndsLosesNoName)
     EXPECT_FALSE(box.program_file_exists("ZarnMSX1.db"));
 }
 
+TEST(HaveLists, AZeroByteEndsTheTextOfAHaveListLine)
+{
+    using namespace std::string_literals;
+    Sandbox box;
+    std::string cut_short = known_name_at(7);
+    box.write("MSX1Have.txt", have_summary(3) + known_name_at(5) + "\0 and what a tool added\n"s +  // marks 5
+                                  "\0"s + known_name_at(6) + "\n" +                              // empty: passed over
+                                  cut_short.substr(0, 2) + "\0"s + cut_short.substr(2) + "\n" + // 2 characters
+                                  known_name_at(8) + "\0\r\n"s);                                 // marks 8
+    box.run({"list", "nodb"});
+    EXPECT_EQ(box.read("MSX1Have.txt"), have_summary(2) + known_name_at(5) + "\n" + known_name_at(8) + "\n");
+}
+
 TEST(HaveLists, NodbNeitherReadsNorWritesTheDatabase)
 {
     Sandbox box;

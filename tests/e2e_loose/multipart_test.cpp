@@ -1,6 +1,10 @@
 // Split images are joined in list and scan runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
@@ -75,6 +79,96 @@ TEST(Multipart, JoiningPastTheBufferGrowsItInsteadOfOverrunning)
     }
     EXPECT_EQ(box.read("big.smd").size(), joined.size());
     EXPECT_EQ(box.read("big.smd"), std::string(joined.begin(), joined.end()));
+}
+
+// A part larger than a whole image ends the join before it is read: nothing of it is
+// taken in or written out again. Sparse files keep the large cases cheap.
+struct OversizedPartCase {
+    const char* name;
+    uint64_t size;
+};
+
+const OversizedPartCase OVERSIZED_PARTS[] = {
+    {"one byte past the window", 525313},
+    {"one GiB", 1ULL << 30},
+    // Its low 32 bits alone would make it a 16 KiB part.
+    {"four GiB and 16 KiB", (1ULL << 32) + 16384},
+};
+
+bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A collection whose extension list takes ".1" files, holding "x.1", "x.2", ... made of
+// `parts` in that order (the parts of a test that follow are added by the test).
+void write_numbered_parts(const Sandbox& box, const std::vector<std::vector<uint8_t>>& parts)
+{
+    box.write_program_file("ZarnInfo.cfg", "[MSX1]\nEXT=.1\n");
+    for (size_t i = 0; i < parts.size(); ++i) {
+        box.write("x." + std::to_string(i + 1), parts[i]);
+    }
+}
+
+TEST(Multipart, APartLargerThanAnImageEndsTheJoinUnread)
+{
+    for (const auto& c : OVERSIZED_PARTS) {
+        SCOPED_TRACE(c.name);
+        for (size_t joined_parts : {1, 2}) {
+            SCOPED_TRACE(joined_parts);
+            Sandbox box;
+            std::vector<std::vector<uint8_t>> parts = {make_image(16384, 1), make_image(16384, 2)};
+            parts.resize(joined_parts);
+            write_numbered_parts(box, parts);
+            std::string large = "x." + std::to_string(joined_parts + 1);
+            box.write(large, "");
+            std::filesystem::resize_file(box.collection() / large, c.size);
+            box.write("x." + std::to_string(joined_parts + 2), make_image(16384, 3));
+            auto result = box.run({"scan"});
+            EXPECT_TRUE(holds(result.out, "Multipart file " + large + " too large, join ends here\n")) << result.out;
+            auto joined = joined_parts == 1 ? parts[0] : concat({parts[0], parts[1]});
+            EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(joined), "x")) << result.out;
+            if (joined_parts == 1) {
+                EXPECT_FALSE(holds(result.out, "Scanning Multipart file")) << result.out;
+                EXPECT_FALSE(box.exists("x.smd")) << "nothing was joined";
+            } else {
+                EXPECT_EQ(box.read("x.smd"), text_of(joined));
+            }
+        }
+    }
+}
+
+TEST(Multipart, APartOfExactlyTheLargestImageSizeIsJoinedWhole)
+{
+    Sandbox box;
+    auto first = make_image(16384, 1);
+    auto second = make_image(525312, 2);
+    write_numbered_parts(box, {first, second});
+    auto result = box.run({"scan"});
+    EXPECT_EQ(box.read("x.smd"), text_of(concat({first, second}))) << result.out;
+    EXPECT_FALSE(holds(result.out, "too large")) << result.out;
+}
+
+// A following name that is not a regular file ends the join as a missing part does, and
+// never blocks the run.
+TEST(Multipart, APipeOrDirectoryAsAFollowingPartEndsTheJoin)
+{
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "directory");
+        Sandbox box;
+        auto first = make_image(16384, 1);
+        auto second = make_image(16384, 2);
+        write_numbered_parts(box, {first, second});
+        if (pipe) {
+            ASSERT_EQ(mkfifo((box.collection() / "x.3").c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directory(box.collection() / "x.3");
+        }
+        box.write("x.4", make_image(16384, 4));
+        auto result = box.run({"list"}, "", {}, 20);
+        ASSERT_GE(result.exit_code, 0) << "the run did not return\n" << result.out << result.err;
+        EXPECT_EQ(box.read("x.smd"), text_of(concat({first, second}))) << result.out;
+        EXPECT_TRUE(holds(result.out, "Scanning Multipart file x.2\nlen: 16384\n")) << result.out;
+    }
 }
 
 TEST(Multipart, NoJoiningInRenameRuns)

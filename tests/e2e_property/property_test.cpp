@@ -176,7 +176,7 @@ int run_case(const PlannedCase& plan)
         const std::string database = model.database;
         auto result = box.run(run.args);
         ++runs;
-        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.exit_code, run.conflict ? 2 : 0) << result.err;
         const Tree after = read_tree(box.collection());
         if (run.conflict) {
             EXPECT_TRUE(same_files(before, after)) << "a conflict changes nothing";

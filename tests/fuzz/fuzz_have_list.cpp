@@ -4,9 +4,9 @@
 // folder beside it holds no database, so load_have_state falls back to the Have list and
 // reads it through read_have_list. The marks are checked against a model of the reader:
 // the file is cut into the pieces FileStream::read_line hands out (at most 199
-// characters, CR LF as LF, a lone CR kept); a piece that begins with a blank, a control
-// character or a byte of 128 or more, and a piece of at most 2 characters, is passed
-// over; any other piece, less its line end, marks the entry of that name. Since a name
+// characters, CR LF as LF, a lone CR kept), each ending at its first zero byte; a piece
+// that begins with a blank, a control character or a byte of 128 or more, and a piece of
+// at most 2 characters, is passed over; any other piece, less its line end, marks the entry of that name. Since a name
 // that is not found after the previous match is looked for once more from the first
 // entry, every listed name counts, whatever the order; nothing else is marked.
 #include <cstddef>
@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t pos = 0;
     std::string piece;
     while (next_piece(text, pos, piece)) {
+        piece = piece.substr(0, piece.find('\0'));
         if (passed_over(piece)) {
             continue;
         }

@@ -13,8 +13,9 @@
 //                    member (its origin is a ZIP member instead of a loose file)
 //   2       4        parameter, little-endian: with bit 5 of byte 0, odd values are the
 //                    CRC itself and even ones pick the CRC of a table entry
-//   6       3*parts  each part's size, 24 bits little-endian: bits 0-18 the size, bit 23
-//                    makes the part a directory
+//   6       3*parts  each part's size, 24 bits little-endian: bits 0-18 the size, bit 22
+//                    makes it a sparse part that size past the window's upper bound,
+//                    bit 23 makes the part a directory; either ends the join there
 //   ...     rest     the image bytes (the parts are filled from them, repeated)
 //
 // The raw input also goes to check_image_header, compared with a model of the test.
@@ -65,6 +66,7 @@ constexpr size_t LAYOUT_SIZE = 6;
 constexpr int MAX_PARTS = 4;
 constexpr uint32_t PART_SIZE_MASK = 0x7FFFF;
 constexpr uint32_t PART_IS_DIRECTORY = 0x800000;
+constexpr uint32_t PART_IS_OVERSIZED = 0x400000;
 constexpr uint32_t PART_HEADER_SIZE = 512;
 
 // The edges of the size window and of the header test.
@@ -316,7 +318,8 @@ void run_input(const uint8_t* data, size_t size)
     std::vector<uint8_t> joined = image;
     bool join_expected = in_window && !origin.in_container() && (ends_with_lower(name, ".1") || ends_with_lower(name, ".078")) &&
                          kind.joinable;
-    int parts_made = 0;
+    int parts_joined = 0;
+    bool join_ended = false;
     if (kind.joinable) {
         std::string part_name = name;
         for (int k = 0; k < part_count; ++k) {
@@ -328,7 +331,12 @@ void run_input(const uint8_t* data, size_t size)
             uint32_t described = little_endian(data + LAYOUT_SIZE + 3 * k, 3);
             if (described & PART_IS_DIRECTORY) {
                 check(std::filesystem::create_directory(part_name));
-            } else {
+                join_ended = true;
+            } else if (described & PART_IS_OVERSIZED) {
+                check(write_whole(part_name, {}));
+                std::filesystem::resize_file(part_name, IMAGE_SIZE_MAX + 1 + (described & PART_SIZE_MASK));
+                join_ended = true;
+            } else if (!join_ended) {
                 uint32_t part_size = described & PART_SIZE_MASK;
                 std::vector<uint8_t> part = repeated(image_bytes, 0x1000 * (k + 1), part_size);
                 check(write_whole(part_name, part));
@@ -340,8 +348,10 @@ void run_input(const uint8_t* data, size_t size)
                     joined.resize(had + count);
                     std::memcpy(joined.data() + had, part.data() + skip, count);
                 }
+                ++parts_joined;
+            } else {
+                check(write_whole(part_name, repeated(image_bytes, 0, described & PART_SIZE_MASK)));
             }
-            ++parts_made;
         }
     }
     if (!join_expected) {
@@ -359,9 +369,9 @@ void run_input(const uint8_t* data, size_t size)
     }
     rs.scan_listing.close();
 
-    // The joined image is written when at least one following part was found.
+    // The joined image is written when at least one following part was joined (one that ends the join is not).
     std::vector<uint8_t> written;
-    bool smd_expected = join_expected && parts_made > 0;
+    bool smd_expected = join_expected && parts_joined > 0;
     bool smd_found = kind.joinable && read_whole(joined_name(name, kind.copier), written);
     check(smd_found == smd_expected);
     if (smd_expected) {

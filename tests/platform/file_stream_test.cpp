@@ -1,9 +1,18 @@
-// FileStream: line reading with Windows and Unix line ends and its length limit, and the
-// failures a writer must not miss.
+// FileStream: line reading with Windows and Unix line ends and its length limit, the
+// failures a writer must not miss, and the names that must not open as files.
 #include "folder_fixture.h"
 #include "platform/file_stream.h"
+#include "platform/gz_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +141,97 @@ TEST(FileStream, WriteFailureShowsAtClose)
     EXPECT_TRUE(full.write_text("buffered, not yet written"));
     EXPECT_FALSE(full.close());
     EXPECT_FALSE(full.is_open());
+}
+
+// What a name is, for the opening tests: made in a scratch folder under "it".
+enum class Made { DIRECTORY, PIPE, PIPE_BEHIND_A_LINK, DANGLING_LINK };
+
+void make(Made kind, const ScratchFolder& folder)
+{
+    std::string it = folder.at("it");
+    switch (kind) {
+    case Made::DIRECTORY:
+        ASSERT_EQ(mkdir(it.c_str(), 0755), 0);
+        break;
+    case Made::PIPE:
+        ASSERT_EQ(mkfifo(it.c_str(), 0644), 0);
+        break;
+    case Made::PIPE_BEHIND_A_LINK:
+        ASSERT_EQ(mkfifo(folder.at("pipe").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("pipe", it.c_str()), 0);
+        break;
+    case Made::DANGLING_LINK:
+        ASSERT_EQ(symlink("gone", it.c_str()), 0);
+        break;
+    }
+}
+
+// Runs `open` apart, so that an open that blocks fails the test instead of hanging it
+// (the blocked thread is then left behind; the test program ends regardless).
+bool opens_in_time(std::function<bool()> open)
+{
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    std::thread([done, open] { done->set_value(open()); }).detach();
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the open blocked";
+        return false;
+    }
+    return result.get();
+}
+
+TEST(FileStream, ReadingOpensOnlyRegularFilesAndNeverWaits)
+{
+    for (Made kind : {Made::DIRECTORY, Made::PIPE, Made::PIPE_BEHIND_A_LINK, Made::DANGLING_LINK}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ScratchFolder folder;
+        make(kind, folder);
+        std::string it = folder.at("it");
+        for (const char* mode : {"r", "rb", "r+"}) {
+            SCOPED_TRACE(mode);
+            EXPECT_FALSE(opens_in_time([it, mode] { return FileStream().open(it, mode); }));
+        }
+        EXPECT_FALSE(opens_in_time([it] { return platform::GzStream().open(it); }));
+    }
+}
+
+TEST(FileStream, WritingNeverWaitsForAPipeAndNeverTakesADirectory)
+{
+    for (Made kind : {Made::DIRECTORY, Made::PIPE, Made::PIPE_BEHIND_A_LINK}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ScratchFolder folder;
+        make(kind, folder);
+        std::string it = folder.at("it");
+        for (const char* mode : {"w", "wb", "a", "wbx"}) {
+            SCOPED_TRACE(mode);
+            EXPECT_FALSE(opens_in_time([it, mode] { return FileStream().open(it, mode); }));
+        }
+    }
+    // A device that only takes what is written is still a place to write to.
+    FileStream discard;
+    EXPECT_TRUE(discard.open("/dev/null", "w"));
+}
+
+TEST(FileStream, ALinkToARegularFileOpensAndTellsTheFilesSize)
+{
+    ScratchFolder folder;
+    write_file(folder.at("data.bin"), "0123456789");
+    ASSERT_EQ(symlink("data.bin", folder.at("link").c_str()), 0);
+    FileStream stream;
+    ASSERT_TRUE(stream.open(folder.at("link"), "rb"));
+    EXPECT_EQ(stream.size(), 10);
+    char buffer[4] = {};
+    EXPECT_EQ(stream.read(buffer, 4), 4u);  // reads block as usual once open
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(FileStream().size(), -1);
+
+    // An exclusive creation refuses an existing name and makes a new one.
+    EXPECT_FALSE(FileStream().open(folder.at("data.bin"), "wbx"));
+    FileStream fresh;
+    ASSERT_TRUE(fresh.open(folder.at("new.bin"), "wbx"));
+    EXPECT_TRUE(fresh.write_text("x"));
+    EXPECT_TRUE(fresh.close());
+    EXPECT_EQ(platform_test::read_file(folder.at("new.bin")), "x");
 }
 
 TEST(FileStream, MovingHandsTheStreamOver)

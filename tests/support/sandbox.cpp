@@ -59,13 +59,19 @@ ProgramResult Sandbox::run_unprivileged(const std::vector<std::string>& args) co
     return run_with(args, nullptr, {}, 60, true);
 }
 
+ProgramResult Sandbox::run_unprivileged(const std::vector<std::string>& args, const Environment& environment) const
+{
+    return run_with(args, nullptr, {}, 60, true, &environment);
+}
+
 ProgramResult Sandbox::run_stdin_closed(const std::vector<std::string>& args) const
 {
     return run_with(args, nullptr, {}, 60);
 }
 
 ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std::string* input,
-                                const fs::path& working_dir, int timeout_seconds, bool unprivileged) const
+                                const fs::path& working_dir, int timeout_seconds, bool unprivileged,
+                                const Environment* environment) const
 {
     constexpr uid_t NOBODY = 65534;
     bool drop_root = unprivileged && geteuid() == 0;
@@ -106,6 +112,14 @@ ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std:
         }
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);
+        }
+        if (environment != nullptr) {
+            for (const auto& [name, value] : *environment) {
+                int changed = value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
+                if (changed != 0) {
+                    _exit(126);
+                }
+            }
         }
         int in = open(in_path.c_str(), O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -58,6 +58,10 @@ public:
     // handed to the user "nobody" (65534) and the program runs as that user, so that
     // file permissions and the root directory's protection apply to it.
     ProgramResult run_unprivileged(const std::vector<std::string>& args) const;
+    // Variables set for the program (an empty value unsets the variable).
+    using Environment = std::map<std::string, std::string>;
+    // As run_unprivileged, with `environment` changed for the program.
+    ProgramResult run_unprivileged(const std::vector<std::string>& args, const Environment& environment) const;
     // As run, with standard input closed.
     ProgramResult run_stdin_closed(const std::vector<std::string>& args) const;
 
@@ -67,7 +71,7 @@ public:
 private:
     ProgramResult run_with(const std::vector<std::string>& args, const std::string* input,
                            const std::filesystem::path& working_dir, int timeout_seconds,
-                           bool unprivileged = false) const;
+                           bool unprivileged = false, const Environment* environment = nullptr) const;
     TempDir temp_;
 };
 

@@ -1,0 +1,80 @@
+// --help, -h and --version end to end: what they print, where, and that they never wait
+// or examine the rest of the line.
+#include <gtest/gtest.h>
+
+#include "e2e/expected_texts.h"
+#include "support/sandbox.h"
+
+namespace {
+
+using testing_support::Sandbox;
+
+// The usage screen as --help shows it: the same text, without the wait for ENTER, with
+// the "--" options where the "Hit ENTER" line stood.
+std::string expected_help()
+{
+    std::string body = expected::USAGE_BODY;
+    const std::string wait = "Hit ENTER to continue \n";
+    body.replace(body.find(wait), wait.size(),
+                 "\n"
+                 "--help, -h = Show this help and exit\n"
+                 "--version  = Show the version and exit\n"
+                 "\n");
+    return expected::BANNER + body;
+}
+
+TEST(HelpAndVersion, HelpPrintsTheWholeScreenOnStandardOutputWithoutWaiting)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"--help"}, {"-h"}, {"list", "--help"}, {"--help", "bogus"}, {"rename", "scan", "-h"}, {"quiet", "--help"}};
+    for (const auto& words : lines) {
+        Sandbox box;
+        SCOPED_TRACE(words.back());
+        // Standard input closed: a wait for ENTER would see its end, so a run that waited
+        // would still pass; an open, empty input shows the same. What tells is the text.
+        auto result = box.run_stdin_closed(words);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, expected_help());
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(box.tree().empty()) << "nothing is examined or written";
+        EXPECT_FALSE(box.program_file_exists("ZarnMSX1.db"));
+    }
+}
+
+TEST(HelpAndVersion, VersionPrintsOneLineWithTheBuildsVersion)
+{
+    for (const auto& words : std::vector<std::vector<std::string>>{{"--version"}, {"--version", "bogus"}, {"list", "--version"}}) {
+        Sandbox box;
+        SCOPED_TRACE(words.front());
+        auto result = box.run(words);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, std::string("ZarnMSX1 ") + ZARN_VERSION + "\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(box.tree().empty());
+    }
+}
+
+TEST(HelpAndVersion, OtherDashWordsAreUnknownWordsAndSoIsAWordBeforeTheOption)
+{
+    struct Case {
+        std::vector<std::string> words;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"}, {{"-x"}, "-x"}, {{"--HELP"}, "--HELP"}, {{"--"}, "--"}, {{"-"}, "-"},
+        {{"--help=1"}, "--help=1"}, {{"-help"}, "-help"},
+        // Parsing stops at the first unknown word, before it reaches --help.
+        {{"bogus", "--help"}, "bogus"},
+    };
+    for (const Case& c : cases) {
+        Sandbox box;
+        SCOPED_TRACE(c.words.front());
+        auto result = box.run(c.words, "\n");
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, std::string("\n\nOption '") + c.unknown + "' is unknown\n\n" + expected::BANNER +
+                                  expected::stats_line());
+        EXPECT_EQ(result.err, expected::USAGE_BODY);
+    }
+}
+
+}  // namespace
