@@ -5,8 +5,8 @@
 // ignored, a name that is the beginning of a longer one sorting after it (so "X [a1]"
 // stands directly before "X"). CRCs and names are unique.
 //
-// The counters kept beside the table (known_crc, have_count, session_count) live in
-// RunSettings, one element per entry.
+// The counters kept beside the table (known_crc, have_count, session_count) are the
+// run's TableCounters (run/table_counters.h), one element per entry.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 #include "romdata/known_roms_count.h"
 
-struct RunSettings;
+struct TableCounters;
 
 extern const char* const KNOWN_ROM_TABLE[KNOWN_ROM_COUNT];
 
@@ -39,17 +39,17 @@ inline const char* known_rom_name(int index) { return KNOWN_ROM_TABLE[index] + K
 
 // Sizes the counters to the table, clears have_count and session_count and parses every
 // entry's CRC into known_crc.
-void parse_known_crcs(RunSettings& rs);
+void parse_known_crcs(TableCounters& counters);
 
 // The index of the entry whose text begins with the eight characters of `crc_text`
 // (lower-case hexadecimal, as "%08lx" writes it; compared byte for byte), or -1.
 int find_known_by_text(const char* crc_text);
 // The index of the entry whose known_crc equals `crc`, or -1. Needs parse_known_crcs.
-int find_known_by_crc(const RunSettings& rs, uint32_t crc);
+int find_known_by_crc(const TableCounters& counters, uint32_t crc);
 // As find_known_by_crc, but the search runs from `start` to the end of the table first
 // and then over the whole table: readers of lists in table order find each next entry
 // in one sweep.
-int find_known_by_crc_from(const RunSettings& rs, uint32_t crc, int start);
+int find_known_by_crc_from(const TableCounters& counters, uint32_t crc, int start);
 
 // Adds one to a counter, stopping at 127 instead of wrapping.
 void count_up(int8_t& counter);
