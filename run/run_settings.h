@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct RunSettings {
     // Options whose words begin with "--" (see dash_options.h).
     bool opt_help = false;     // --help, -h
     bool opt_version = false;  // --version
+    bool opt_verify = false;   // --verify: a CRC match counts when size and SHA-1 agree too
+    // --dat <file>: the DAT whose entries replace the built-in table for the run.
+    std::optional<std::string> dat_file;
+    // --fixdat <file>: where the entries the collection misses are written as a DAT.
+    std::optional<std::string> fixdat_file;
 
     // Run state.
     std::string start_dir;    // current directory when the run started

@@ -10,7 +10,6 @@
 #include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/gz_stream.h"
-#include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/identify.h"
 
@@ -19,8 +18,9 @@ namespace {
 // Largest uncompressed size taken from a trailer (512 KiB).
 constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
 
-// Decompresses the file into the image buffer and identifies it with its computed CRC.
-void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
+// Decompresses the file into the image buffer and identifies it with its computed CRC;
+// `exempt_crc` (0 for none) is handed to identify_image, sparing the header test.
+void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t exempt_crc)
 {
     platform::GzStream stream;
     if (!stream.open(name)) {
@@ -40,7 +40,7 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
     rs.from_archive = true;
     // A stream that ends early is examined with what it yielded, never with bytes it
     // did not produce.
-    identify_image(rs, 0, static_cast<uint32_t>(produced), name);
+    identify_image(rs, exempt_crc, static_cast<uint32_t>(produced), name);
     rs.from_archive = false;
 }
 
@@ -68,10 +68,10 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
     if (size > GZ_IMAGE_MAX) {
         return;
     }
-    if (rs.opt_list && rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0) {
+    if (rs.opt_list && stored_crc_suffices(rs, crc)) {
         identify_image(rs, crc, size, name);
         rs.from_archive = false;
         return;
     }
-    read_gz_image(rs, name, size);
+    read_gz_image(rs, name, size, rs.opt_list ? verified_member_crc(rs, crc) : 0);
 }

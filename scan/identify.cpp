@@ -8,6 +8,7 @@
 #include "run/rom_buffer.h"
 #include "run/run_settings.h"
 #include "rename/rename_known_rom.h"
+#include "romdata/image_confirmation.h"
 #include "romdata/known_rom_table.h"
 #include "rename/extensions.h"
 #include "scan/image_header.h"
@@ -37,7 +38,7 @@ bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& nam
     return static_cast<bool>(rs.rom_buffer.bytes);
 }
 
-void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name)
+void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name, const std::string& member_name)
 {
     if (!image_size_in_window(size)) {
         emit_message(rs, "Unrecognized image size in %s\n", name.c_str());
@@ -56,18 +57,43 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
             return;
         }
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
+    } else if (rs.opt_verify) {
+        // Under --verify the bytes are always here, and an archive's word for its member's
+        // CRC is not taken: the member may not hold what its directory says.
+        crc = static_cast<uint32_t>(::crc32(0L, image, size));
     }
     std::string crc_text = format_text("%08lx", static_cast<unsigned long>(crc));
+    int entry = find_known_by_text(crc_text.c_str());
+    if (rs.opt_verify && entry >= 0) {
+        std::string sha1;
+        if (confirm_known_image(entry, image, size, sha1) == Confirmation::DIFFERS) {
+            const std::string& shown = member_name.empty() ? name : member_name;
+            emit_message(rs, "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n", shown.c_str(),
+                         static_cast<unsigned long>(crc), known_rom_name(entry));
+            entry = -1;
+        }
+    }
 
     if (rs.opt_rename || rs.opt_offload) {
-        rename_known_rom(rs, crc_text, name);
+        rename_known_rom(rs, entry, name);
     }
     if (!rs.opt_scan) {
         return;
     }
-    bool known = find_known_by_text(crc_text.c_str()) >= 0;
-    if (rs.opt_scannew && !rs.opt_deep && known) {
+    if (rs.opt_scannew && !rs.opt_deep && entry >= 0) {
         return;
     }
     write_scan_line(rs, crc, name);
+}
+
+static bool stored_crc_known(const RunSettings& rs, uint32_t crc)
+{
+    return rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0;
+}
+
+bool stored_crc_suffices(const RunSettings& rs, uint32_t crc) { return !rs.opt_verify && stored_crc_known(rs, crc); }
+
+uint32_t verified_member_crc(const RunSettings& rs, uint32_t crc)
+{
+    return rs.opt_verify && stored_crc_known(rs, crc) ? crc : 0;
 }

@@ -1,22 +1,19 @@
 // Images inside RAR archives: the same plan as for ZIP archives. List and scan runs look
 // at every image member; rename runs move an archive that holds exactly one image member
 // and no program member, named after that image. Extracted members always have their CRC
-// computed from the data.
+// computed from the data; with --verify every image member is extracted.
 #include <algorithm>
 
 #include "run/messages.h"
 #include "run/output_files.h"
 #include "run/run_settings.h"
 #include "archive/rar/rar_reader.h"
-#include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
 
 namespace {
-
-bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
 // Directory entries and empty members are no images.
 bool is_empty_member(const rar::RarEntry& entry) { return entry.unpacked_size == 0 || entry.crc == 0; }
@@ -65,7 +62,7 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     uint32_t produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
     std::copy_n(extraction.data.data(), produced, rs.rom_buffer.bytes.get());
     rs.from_archive = true;
-    identify_image(rs, 0, produced, name);
+    identify_image(rs, rs.opt_scan ? 0 : verified_member_crc(rs, entry.crc), produced, name, entry.name);
     rs.from_archive = false;
     rs.rar3_seen = false;
 }
@@ -94,8 +91,8 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
             continue;
         }
         if (rs.opt_list) {
-            if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
-                identify_image(rs, entry.crc, entry.unpacked_size, name);
+            if (stored_crc_suffices(rs, entry.crc)) {
+                identify_image(rs, entry.crc, entry.unpacked_size, name, entry.name);
             } else {
                 read_rar_member(rs, entry, name);
             }
@@ -115,9 +112,9 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (is_empty_member(entry) || !match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
-        if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
+        if (stored_crc_suffices(rs, entry.crc)) {
             rs.from_archive = true;
-            identify_image(rs, entry.crc, entry.unpacked_size, name);
+            identify_image(rs, entry.crc, entry.unpacked_size, name, entry.name);
             rs.from_archive = false;
         } else {
             read_rar_member(rs, entry, name);

@@ -3,7 +3,8 @@
 // List and scan runs look at every image member. Rename, move and in-place runs move the
 // archive itself, named after its image, so they touch only an archive with exactly one
 // image member and no program member. A member whose stored CRC the table knows is
-// identified from the directory alone in list and rename runs, without being inflated.
+// identified from the directory alone in list and rename runs, without being inflated,
+// unless the run verifies (--verify): then every image member is read and hashed.
 // An image member whose bytes meet an earlier member's is skipped in every run, so an
 // archive that points many entries at one member costs one member.
 #include <memory>
@@ -11,7 +12,6 @@
 #include "run/messages.h"
 #include "run/run_settings.h"
 #include "archive/zip/zip_reader.h"
-#include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
@@ -20,8 +20,6 @@
 namespace {
 
 using ArchiveHandle = std::unique_ptr<ZipArchive>;
-
-bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
 // Directory entries and empty members are no images; nor is an entry whose name text is
 // empty because it starts with a zero byte.
@@ -56,6 +54,7 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
 {
     uint32_t size = entry.uncompressed_size;
     uint32_t stored_crc = entry.crc;
+    std::string entry_name = entry.name;  // the entry goes with the archive when it closes
     if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
@@ -69,7 +68,7 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (close_after) {
         close_zip_archive(archive);
     }
-    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name);
+    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name, entry_name);
     rs.from_archive = false;
 }
 
@@ -85,11 +84,12 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
                 continue;
             }
             rs.from_archive = true;
-            if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
+            if (stored_crc_suffices(rs, entry->crc)) {
                 uint32_t crc = entry->crc;
                 uint32_t size = entry->uncompressed_size;
+                std::string entry_name = entry->name;
                 close_zip_archive(archive);
-                identify_image(rs, crc, size, name);
+                identify_image(rs, crc, size, name, entry_name);
                 rs.from_archive = false;
             } else {
                 read_zip_member(rs, *entry, name, archive, true);
@@ -128,8 +128,8 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
             continue;
         }
         if (rs.opt_list) {
-            if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
-                identify_image(rs, entry->crc, entry->uncompressed_size, name);
+            if (stored_crc_suffices(rs, entry->crc)) {
+                identify_image(rs, entry->crc, entry->uncompressed_size, name, entry->name);
             } else {
                 read_zip_member(rs, *entry, name, archive, false);
             }

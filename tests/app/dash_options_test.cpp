@@ -92,8 +92,11 @@ TEST(DashOptions, HelpLinesShareOneColumn)
     }
     std::fclose(stream);
     EXPECT_EQ(text,
-              "--help, -h = Show this help and exit\n"
-              "--version  = Show the version and exit\n");
+              "--help, -h      = Show this help and exit\n"
+              "--version       = Show the version and exit\n"
+              "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
+              "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
+              "--fixdat <file> = Write the entries the collection misses as a DAT file\n");
 }
 
 }  // namespace

@@ -17,8 +17,11 @@ std::string expected_help()
     const std::string wait = "Hit ENTER to continue \n";
     body.replace(body.find(wait), wait.size(),
                  "\n"
-                 "--help, -h = Show this help and exit\n"
-                 "--version  = Show the version and exit\n"
+                 "--help, -h      = Show this help and exit\n"
+                 "--version       = Show the version and exit\n"
+                 "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
+                 "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
+                 "--fixdat <file> = Write the entries the collection misses as a DAT file\n"
                  "\n");
     return expected::BANNER + body;
 }
