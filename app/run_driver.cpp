@@ -14,12 +14,14 @@
 #include "config/config_file.h"
 #include "config/pattern_match.h"
 #include "reports/mess_export.h"
+#include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "romdata/dat_table.h"
 #include "romdata/fixdat.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
+#include "scan/report_rows.h"
 #include "scan/walk.h"
 
 namespace {
@@ -57,6 +59,9 @@ std::string today()
 // The walk modes: rename, move, inplace, offload, list and scan.
 void run_walk_modes(RunSettings& rs)
 {
+    if (rs.opt_report) {
+        begin_collection_report(rs);
+    }
     ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
     if (rs.opt_list) {
         // A list run ends like a rename run (the lists and the database are written),
@@ -87,6 +92,9 @@ void run_walk_modes(RunSettings& rs)
             platform::set_current_directory(rs.start_dir);
             write_fixdat(rs, is_excluded, today());
         }
+    }
+    if (!close_collection_report(rs)) {
+        rs.write_failed = true;
     }
 }
 
@@ -134,6 +142,11 @@ int run_program(int argc, const char* const* argv)
     if (modes >= 2) {
         report_conflict(rs);
         return finish_run_with(rs, EXIT_USAGE);
+    }
+    if (rs.opt_dry_run) {
+        // From here on nothing is written or moved: the run decides as a real one and
+        // records the effects (platform/dry_run.h).
+        platform::start_dry_run();
     }
     print_banner(rs.opt_banner_only ? stdout : stderr);
     if (rs.opt_banner_only) {

@@ -2,6 +2,8 @@
 // directory and the way back to a saved one, the program's own path and directory
 // creation. Moves live in move_file_posix.cpp.
 #include "platform/file_system.h"
+#include "platform/dir_listing.h"
+#include "platform/native_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,13 +20,6 @@ namespace platform {
 std::string fallback_root_directory() { return "/"; }
 
 std::string offload_directory() { return "/mnt/h/temp/"; }
-
-struct DirListing {
-    std::vector<DirEntry> entries;
-    size_t next = 0;
-};
-
-void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 
 static bool is_hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
@@ -77,7 +72,7 @@ static void describe_from_type(unsigned char type, DirEntry& entry)
     entry.size_low = 0;
 }
 
-DirListingHandle open_listing(const std::string& dir)
+DirListingHandle native::open_listing(const std::string& dir)
 {
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (handle == nullptr) {
@@ -117,16 +112,7 @@ DirListingHandle open_listing(const std::string& dir)
     return listing;
 }
 
-ListStatus next_entry(DirListing& listing, DirEntry& entry)
-{
-    if (listing.next >= listing.entries.size()) {
-        return ListStatus::END;
-    }
-    entry = listing.entries[listing.next++];
-    return ListStatus::ENTRY;
-}
-
-bool stat_entry(const std::string& path, DirEntry& entry)
+bool native::stat_entry(const std::string& path, DirEntry& entry)
 {
     if (path.empty() || !describe_at(AT_FDCWD, path.c_str(), entry)) {
         return false;
@@ -286,7 +272,7 @@ bool get_program_path(std::string& path)
     }
 }
 
-bool create_directory(const std::string& path)
+bool native::create_directory(const std::string& path)
 {
     if (path.empty()) {
         return false;
@@ -298,6 +284,18 @@ bool create_directory(const std::string& path)
     return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool native::remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+MoveResult native::may_change_entries_in(const std::string& dir)
+{
+    if (access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0) {
+        return MoveResult::MOVED;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS ? MoveResult::DENIED : MoveResult::OTHER;
+}
+
+bool native::hidden_by_name(const std::string& name) { return is_hidden_name(name); }
+
+const char* native::null_device() { return "/dev/null"; }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "rename/extensions.h"
 #include "scan/image_header.h"
 #include "scan/multipart.h"
+#include "scan/report_rows.h"
 
 void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
 {
@@ -35,16 +36,40 @@ bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& nam
         return false;
     }
     ensure_rom_buffer(rs, size);
-    return static_cast<bool>(rs.rom_buffer.bytes);
+    if (!rs.rom_buffer.bytes) {
+        report_unreadable(rs, name, size, "out of memory");
+        return false;
+    }
+    return true;
 }
 
-void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name, const std::string& member_name)
+// --verify: answers `entry` when the image's size and SHA-1 confirm it (or the entry can
+// only be confirmed by its CRC), else -1 after the mismatch message. `verified` receives
+// what the report tells of it.
+static int confirm_match(RunSettings& rs, int entry, const uint8_t* image, uint32_t size, uint32_t crc,
+                         const std::string& name, VerifiedMatch& verified)
+{
+    Confirmation confirmation = confirm_known_image(entry, image, size, verified.sha1);
+    if (confirmation == Confirmation::DIFFERS) {
+        const std::string& shown = rs.member_name.empty() ? name : rs.member_name;
+        emit_message(rs, "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n", shown.c_str(),
+                     static_cast<unsigned long>(crc), known_rom_name(entry));
+        verified.mismatched_entry = entry;
+        return -1;
+    }
+    verified.crc_only = confirmation == Confirmation::CRC_ONLY;
+    return entry;
+}
+
+void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name)
 {
     if (!image_size_in_window(size)) {
         emit_message(rs, "Unrecognized image size in %s\n", name.c_str());
+        report_bad_size(rs, name, size);
         return;
     }
     if (!rs.rom_buffer.bytes) {
+        report_unreadable(rs, name, size, "out of memory");
         return;
     }
     if (!rs.from_archive && (rs.opt_list || rs.opt_scan) && match_extension_list(".1.078", name)) {
@@ -54,6 +79,7 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
     if (crc == 0) {
         if (!check_image_header(image, size)) {
             emit_message(rs, "NOT in %s Format --> %s\n", SYSTEM_NAME, name.c_str());
+            report_not_a_cartridge(rs, name, size, static_cast<uint32_t>(::crc32(0L, image, size)));
             return;
         }
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
@@ -64,19 +90,16 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
     }
     std::string crc_text = format_text("%08lx", static_cast<unsigned long>(crc));
     int entry = find_known_by_text(crc_text.c_str());
+    VerifiedMatch verified;
     if (rs.opt_verify && entry >= 0) {
-        std::string sha1;
-        if (confirm_known_image(entry, image, size, sha1) == Confirmation::DIFFERS) {
-            const std::string& shown = member_name.empty() ? name : member_name;
-            emit_message(rs, "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n", shown.c_str(),
-                         static_cast<unsigned long>(crc), known_rom_name(entry));
-            entry = -1;
-        }
+        entry = confirm_match(rs, entry, image, size, crc, name, verified);
     }
 
+    rs.image_action = ImageAction{};
     if (rs.opt_rename || rs.opt_offload) {
         rename_known_rom(rs, entry, name);
     }
+    report_identified_image(rs, name, size, crc, entry, verified);
     if (!rs.opt_scan) {
         return;
     }

@@ -23,12 +23,11 @@ inline bool image_size_in_window(uint64_t size) { return size >= IMAGE_SIZE_MIN 
 //
 // With --verify a CRC the table knows counts only when the image's size and SHA-1 confirm
 // it (romdata/image_confirmation.h); a match they refute is an unknown image in every mode,
-// reported as "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n" with
-// `member_name` (the archive member's own name) or, for a loose file, `name`. The bytes must
+// reported as "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n" with the
+// archive member's own name (RunSettings::member_name) or, for a loose file, `name`. The bytes must
 // then be in the buffer even when `crc` is given (see stored_crc_suffices): the CRC is
 // computed from them, and a given CRC only spares the image the header test.
-void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name,
-                    const std::string& member_name = std::string());
+void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name);
 
 // Whether an archive member may be identified by the CRC its archive stores, without its
 // bytes being read: when the table knows that CRC and the run does not verify.

@@ -16,6 +16,7 @@
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -54,7 +55,6 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
 {
     uint32_t size = entry.uncompressed_size;
     uint32_t stored_crc = entry.crc;
-    std::string entry_name = entry.name;  // the entry goes with the archive when it closes
     if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
@@ -62,13 +62,14 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
         report_zip_failure(rs, name, archive->failure);
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, archive->failure.is_reported() ? archive->failure.short_message : "cannot read the member");
         rs.from_archive = false;
         return;
     }
     if (close_after) {
         close_zip_archive(archive);
     }
-    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name, entry_name);
+    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name);
     rs.from_archive = false;
 }
 
@@ -84,12 +85,12 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
                 continue;
             }
             rs.from_archive = true;
+            rs.member_name = entry->name;
             if (stored_crc_suffices(rs, entry->crc)) {
                 uint32_t crc = entry->crc;
                 uint32_t size = entry->uncompressed_size;
-                std::string entry_name = entry->name;
                 close_zip_archive(archive);
-                identify_image(rs, crc, size, name, entry_name);
+                identify_image(rs, crc, size, name);
                 rs.from_archive = false;
             } else {
                 read_zip_member(rs, *entry, name, archive, true);
@@ -100,7 +101,7 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
     emit_message(rs, "NO %s %s found in %s\n", "MSX1", "ROMS", name.c_str());
 }
 
-void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
+void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.container_ext = ".zip";
     int member_count = 0;
@@ -109,6 +110,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
     ArchiveHandle archive = open_reported(rs, name);
     if (!archive) {
         emit_message(rs, "%s is not a ZIP file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a ZIP file");
         return;
     }
     while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
@@ -127,9 +129,10 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
             emit_message(rs, "Overlapping member %s in %s ... skipping\n", entry->name.c_str(), name.c_str());
             continue;
         }
+        rs.member_name = entry->name;
         if (rs.opt_list) {
             if (stored_crc_suffices(rs, entry->crc)) {
-                identify_image(rs, entry->crc, entry->uncompressed_size, name, entry->name);
+                identify_image(rs, entry->crc, entry->uncompressed_size, name);
             } else {
                 read_zip_member(rs, *entry, name, archive, false);
             }
@@ -139,6 +142,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         ++member_count;
     }
     close_zip_archive(archive);
+    rs.member_name.clear();
 
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
         report_skipped_archive(rs, member_count, name, program_seen);

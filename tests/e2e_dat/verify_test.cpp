@@ -7,8 +7,10 @@
 #include "archive/rar/rar_test_archive.h"
 #include "dat_text.h"
 #include "romdata/known_rom_table.h"
+#include "romdata/sha1.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
+#include "support/report_reader.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
 #include "support/temp_dir.h"
@@ -157,6 +159,41 @@ TEST(Verify, TheBuiltInTablesSizesAndSha1sDecide)
     trusted.write("x.rom", make_known_image(detailed, size));
     trusted.run({"scannew"});
     EXPECT_FALSE(trusted.exists("MSX1Scan.txt")) << "without --verify the CRC is enough";
+}
+
+}  // namespace
+
+namespace {
+
+// (The built-in table's mappers in the report: tests/e2e_dryrun/report_test.cpp.)
+TEST(Verify, TheReportGivesTheSha1AndWhatVerifyingFound)
+{
+    std::vector<Game> games = {
+        {"Alpha (1985)", "alpha.rom", dat_test::image(1)},
+        {"Beta (1986)", "beta.rom", dat_test::image(2), true, false},
+    };
+    Sandbox box;
+    std::string dat = (box.root() / "set.dat").string();
+    write_file(dat, dat_test::dat_xml(games));
+    box.write("a.rom", games[0].image);
+    box.write("b.zip", one_member_zip(deflated("b.rom", games[1].image)));
+    box.write("c.rom", dat_test::crc_twin(games[0].image));
+    auto result = box.run({"list", "--dat", dat, "--verify", "--report", "report.csv"});
+    std::vector<ReportRecord> rows;
+    ASSERT_TRUE(read_report(box.collection() / "report.csv", rows)) << result.out;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["status"], "known");
+    EXPECT_EQ(rows[0]["sha1"], sha1_hex_of(games[0].image.data(), games[0].image.size()));
+    EXPECT_EQ(rows[0]["note"], "");
+    EXPECT_EQ(rows[1]["member"], "b.rom");
+    EXPECT_EQ(rows[1]["status"], "known");
+    EXPECT_EQ(rows[1]["note"], "crc-only");
+    EXPECT_EQ(rows[1]["sha1"], "") << "nothing to compare it with";
+    EXPECT_EQ(rows[2]["status"], "mismatch") << "not a duplicate of a.rom either";
+    EXPECT_EQ(rows[2]["name"], "");
+    EXPECT_EQ(rows[2]["note"], "size or SHA-1 differs from Alpha (1985)");
+    auto twin = dat_test::crc_twin(games[0].image);
+    EXPECT_EQ(rows[2]["sha1"], sha1_hex_of(twin.data(), twin.size()));
 }
 
 }  // namespace
