@@ -7,6 +7,10 @@
 
 bool use_dat_file(RunSettings& rs)
 {
+    if (!DAT_READER_AVAILABLE) {
+        emit_message(rs, "--dat is not available in this build\n");
+        return false;
+    }
     const char* path = rs.dat_file->c_str();
     DatContents dat;
     DatFailure failure;

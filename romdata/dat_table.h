@@ -9,6 +9,6 @@ struct RunSettings;
 // A DAT that cannot be used leaves the built-in table in place and answers false after one
 // message naming the file: "DAT file %s cannot be read\n", "DAT file %s holds no usable
 // entry (...)\n", or for an XML fault "DAT file %s, line %lu: %s\n" with the parser's
-// reason ("mismatched tag", ...). In a build without a DAT reader (no expat) every DAT
-// fails with "DAT file %s cannot be read: not available in this build\n".
+// reason ("mismatched tag", ...). A build without a DAT reader (dat_reader.h) answers false
+// after "--dat is not available in this build\n".
 bool use_dat_file(RunSettings& rs);
