@@ -29,18 +29,18 @@ namespace {
 // The buffer size asked for before the walk: room for the largest image and its joins.
 constexpr uint32_t WALK_BUFFER_SIZE = 0x90000;
 
-// The usage path: no mode, or a word that was not understood.
+// The usage path: no mode, or a word that was not understood. Its banner goes to
+// standard output, as the banner word's does.
 void run_usage_path(RunSettings& rs)
 {
-    rs.opt_banner_only = true;
-    print_usage(rs);
+    print_usage(stdout);
     std::fflush(stderr);
     print_table_stats(rs);
 }
 
-void report_conflict(const RunSettings& rs)
+void report_conflict(const RunOptions& options)
 {
-    print_usage(rs);
+    print_usage(options.opt_banner_only ? stdout : stderr);
     std::fputs("Cannot use more than one of 'scan', 'list' or 'rename'\n", stderr);
     std::fputs("and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n", stderr);
 }
@@ -62,13 +62,8 @@ void run_walk_modes(RunSettings& rs)
     if (rs.opt_report) {
         begin_collection_report(rs);
     }
-    ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
-    if (rs.opt_list) {
-        // A list run ends like a rename run (the lists and the database are written),
-        // while the rename step itself moves nothing in list mode.
-        rs.opt_rename = true;
-    }
-    if (rs.rom_buffer.bytes) {
+    derive_walk_options(rs);
+    if (ensure_rom_buffer(rs, WALK_BUFFER_SIZE)) {
         emit_message(rs, "Scanning .%c*%s\n", platform::PATH_SEPARATOR, rs.extension_list.c_str());
         walk_directory(rs, ".");
         if (rs.needs_second_pass) {
@@ -79,6 +74,7 @@ void run_walk_modes(RunSettings& rs)
             walk_directory(rs, ".");
         }
     } else {
+        emit_message(rs, "%s", NO_MEMORY_MESSAGE);
         emit_message(rs, "Failed to get memory buffers\n");
         rs.write_failed = true;  // nothing was examined, so nothing the run had to do was done
     }
@@ -119,7 +115,6 @@ int finish_run_with(RunSettings& rs, int status)
 int run_program(int argc, const char* const* argv)
 {
     RunSettings rs;
-    rs.config_section = "[MSX1]";
     if (!parse_options(rs, argc, argv)) {
         run_usage_path(rs);
         return finish_run_with(rs, EXIT_USAGE);
@@ -163,19 +158,13 @@ int run_program(int argc, const char* const* argv)
     }
     find_program_dir(rs);
     place_state(rs);
-    rs.use_archive_crc = true;
     load_config(rs);
     // Before the state is loaded: the database and the lists are those of the run's table.
     if (rs.dat_file && !use_dat_file(rs)) {
         platform::set_current_directory(rs.start_dir);
         return finish_run_with(rs, EXIT_USAGE);
     }
-
-    if (!load_have_state(rs)) {
-        emit_message(rs, "Database format error detected\n");
-        platform::set_current_directory(rs.start_dir);
-        return finish_run_with(rs, EXIT_WRITE_FAILED);
-    }
+    load_have_state(rs);
     print_table_stats(rs);
 
     if (rs.opt_mess_export != 0) {

@@ -10,13 +10,13 @@
 
 namespace {
 
-bool is_present(const RunSettings& rs, int i) { return rs.have_count[i] != 0; }
+bool is_present(const TableCounters& counters, int i) { return counters.have_count[i] != 0; }
 
 // "ROMS" and the version change places in the old format.
-void summary_words(const RunSettings& rs, const char*& first, const char*& second)
+void summary_words(const RunConfig& config, const char*& first, const char*& second)
 {
-    first = rs.opt_oldformat ? VERSION_TEXT : "ROMS";
-    second = rs.opt_oldformat ? "ROMS" : VERSION_TEXT;
+    first = config.opt_oldformat ? VERSION_TEXT : "ROMS";
+    second = config.opt_oldformat ? "ROMS" : VERSION_TEXT;
 }
 
 bool write_crc_record(platform::FileStream& db, uint32_t crc)
@@ -45,20 +45,20 @@ void report_database_failure(RunSettings& rs)
 
 }  // namespace
 
-std::string have_summary(const RunSettings& rs, int present)
+std::string have_summary(const RunConfig& config, int present)
 {
     const char* first;
     const char* second;
-    summary_words(rs, first, second);
+    summary_words(config, first, second);
     return format_text("You have %d of %d known %s %s (%s)\n\n", present, known_rom_count(), SYSTEM_NAME, first, second);
 }
 
-std::string miss_summary(const RunSettings& rs, int missing, int excluded)
+std::string miss_summary(const RunConfig& config, int missing, int excluded)
 {
     const char* first;
     const char* second;
-    summary_words(rs, first, second);
-    std::string suffix = rs.opt_oldformat && excluded > 0 ? format_text(" (%d excluded)", excluded) : std::string();
+    summary_words(config, first, second);
+    std::string suffix = config.opt_oldformat && excluded > 0 ? format_text(" (%d excluded)", excluded) : std::string();
     return format_text("You are missing %d of %d known %s %s (%s)%s\n\n", missing, known_rom_count() - excluded, SYSTEM_NAME,
                        first, second, suffix.c_str());
 }

@@ -69,7 +69,7 @@ bool read_database(RunSettings& rs)
     return true;
 }
 
-void read_have_list(RunSettings& rs, platform::FileStream& list)
+void read_have_list(TableCounters& counters, platform::FileStream& list)
 {
     int start = 0;
     std::string line;
@@ -89,13 +89,13 @@ void read_have_list(RunSettings& rs, platform::FileStream& list)
             found = find_by_name_from(line, 0);
         }
         if (found >= 0) {
-            rs.have_count[found] = 1;
+            counters.have_count[found] = 1;
             start = found;
         }
     }
 }
 
-bool load_have_state(RunSettings& rs)
+void load_have_state(RunSettings& rs)
 {
     parse_known_crcs(rs);
     if (read_database(rs)) {
@@ -103,11 +103,10 @@ bool load_have_state(RunSettings& rs)
             emit_message(rs, "Found %s, Ignoring %s\n", database_file_name(rs.dat_file).c_str(),
                          system_file_name("Have").c_str());
         }
-        return true;
+        return;
     }
     platform::FileStream list = open_output_file(rs, system_file_name("Have"), "r");
     if (list.is_open()) {
         read_have_list(rs, list);
     }
-    return true;
 }

@@ -34,24 +34,20 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size, uint
     }
     long produced = stream.read(rs.rom_buffer.bytes.get(), size);
     if (produced <= 0) {
-        rs.from_archive = false;
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         report_unreadable(rs, name, size, "cannot unpack");
         return;
     }
     stream.close();
-    rs.from_archive = true;
     // A stream that ends early is examined with what it yielded, never with bytes it
     // did not produce.
-    identify_image(rs, exempt_crc, static_cast<uint32_t>(produced), name);
-    rs.from_archive = false;
+    identify_image(rs, exempt_crc, static_cast<uint32_t>(produced), name, GZIP_IMAGE);
 }
 
 }  // namespace
 
 void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_size)
 {
-    rs.container_ext = ".gz";
     platform::FileStream file;
     if (!file.open(name, "rb")) {
         report_unreadable(rs, name, listed_size, "cannot open");
@@ -67,7 +63,6 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_s
         report_unreadable(rs, name, listed_size, "not a GZ file");
         return;
     }
-    rs.from_archive = true;
     uint32_t crc = read_le32(trailer);
     uint32_t size = read_le32(trailer + 4);
     if (size > GZ_IMAGE_MAX) {
@@ -75,8 +70,7 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_s
         return;
     }
     if (rs.opt_list && stored_crc_suffices(rs, crc)) {
-        identify_image(rs, crc, size, name);
-        rs.from_archive = false;
+        identify_image(rs, crc, size, name, GZIP_IMAGE);
         return;
     }
     read_gz_image(rs, name, size, rs.opt_list ? verified_member_crc(rs, crc) : 0);

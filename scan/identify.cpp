@@ -29,14 +29,24 @@ void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
     emit_message(rs, "%s", line.c_str());
 }
 
-bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& name)
+// Reports a size outside the image window; answers whether it was outside.
+static bool size_reported_outside_window(RunSettings& rs, uint32_t size, const std::string& name)
 {
-    if (!image_size_in_window(size)) {
-        identify_image(rs, 0, size, name);
+    if (image_size_in_window(size)) {
         return false;
     }
-    ensure_rom_buffer(rs, size);
-    if (!rs.rom_buffer.bytes) {
+    emit_message(rs, "Unrecognized image size in %s\n", name.c_str());
+    report_bad_size(rs, name, size);
+    return true;
+}
+
+bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& name)
+{
+    if (size_reported_outside_window(rs, size, name)) {
+        return false;
+    }
+    if (!ensure_rom_buffer(rs, size)) {
+        emit_message(rs, "%s", NO_MEMORY_MESSAGE);
         report_unreadable(rs, name, size, "out of memory");
         return false;
     }
@@ -61,18 +71,16 @@ static int confirm_match(RunSettings& rs, int entry, const uint8_t* image, uint3
     return entry;
 }
 
-void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name)
+void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name, const ImageOrigin& origin)
 {
-    if (!image_size_in_window(size)) {
-        emit_message(rs, "Unrecognized image size in %s\n", name.c_str());
-        report_bad_size(rs, name, size);
+    if (size_reported_outside_window(rs, size, name)) {
         return;
     }
     if (!rs.rom_buffer.bytes) {
         report_unreadable(rs, name, size, "out of memory");
         return;
     }
-    if (!rs.from_archive && (rs.opt_list || rs.opt_scan) && match_extension_list(".1.078", name)) {
+    if (!origin.in_container() && (rs.opt_list || rs.opt_scan) && match_extension_list(".1.078", name)) {
         size = join_multipart_image(rs, name, size);
     }
     const uint8_t* image = rs.rom_buffer.bytes.get();
@@ -97,7 +105,7 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
 
     rs.image_action = ImageAction{};
     if (rs.opt_rename || rs.opt_offload) {
-        rename_known_rom(rs, entry, name);
+        rename_known_rom(rs, entry, name, origin);
     }
     report_identified_image(rs, name, size, crc, entry, verified);
     if (!rs.opt_scan) {
@@ -109,14 +117,12 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
     write_scan_line(rs, crc, name);
 }
 
-static bool stored_crc_known(const RunSettings& rs, uint32_t crc)
+bool stored_crc_suffices(const RunSettings& rs, uint32_t crc)
 {
-    return rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0;
+    return !rs.opt_verify && find_known_by_crc(rs, crc) >= 0;
 }
-
-bool stored_crc_suffices(const RunSettings& rs, uint32_t crc) { return !rs.opt_verify && stored_crc_known(rs, crc); }
 
 uint32_t verified_member_crc(const RunSettings& rs, uint32_t crc)
 {
-    return rs.opt_verify && stored_crc_known(rs, crc) ? crc : 0;
+    return rs.opt_verify && find_known_by_crc(rs, crc) >= 0 ? crc : 0;
 }

@@ -39,13 +39,11 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     if (!prepare_image_buffer(rs, expected, name)) {
         return;
     }
-    rs.rar3_seen = false;
     rar::RarExtraction extraction;
     if (!rar::extract_rar_entry(name, entry.name, IMAGE_SIZE_MAX, extraction)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         std::string reason = "cannot unpack the member";
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
-            rs.rar3_seen = true;
             emit_message(rs, "Cannot process RAR3 format for %s\n", entry.name.c_str());
             reason = "RAR 3 format";
         } else if (extraction.status == rar::RarExtractStatus::RAR15) {
@@ -53,8 +51,6 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
             reason = "RAR 1.5 format";
         }
         report_unreadable(rs, name, expected, reason);
-        rs.from_archive = false;
-        rs.rar3_seen = false;
         return;
     }
     if (extraction.produced != expected) {
@@ -66,17 +62,13 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     // to whatever the image buffer held before.
     uint32_t produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
     std::copy_n(extraction.data.data(), produced, rs.rom_buffer.bytes.get());
-    rs.from_archive = true;
-    identify_image(rs, rs.opt_scan ? 0 : verified_member_crc(rs, entry.crc), produced, name);
-    rs.from_archive = false;
-    rs.rar3_seen = false;
+    identify_image(rs, rs.opt_scan ? 0 : verified_member_crc(rs, entry.crc), produced, name, RAR_MEMBER);
 }
 
 }  // namespace
 
 void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
-    rs.container_ext = ".rar";
     int member_count = 0;
     bool program_seen = false;
 
@@ -99,7 +91,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
         rs.member_name = entry.name;
         if (rs.opt_list) {
             if (stored_crc_suffices(rs, entry.crc)) {
-                identify_image(rs, entry.crc, entry.unpacked_size, name);
+                identify_image(rs, entry.crc, entry.unpacked_size, name, RAR_MEMBER);
             } else {
                 read_rar_member(rs, entry, name);
             }
@@ -122,9 +114,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
         }
         rs.member_name = entry.name;
         if (stored_crc_suffices(rs, entry.crc)) {
-            rs.from_archive = true;
-            identify_image(rs, entry.crc, entry.unpacked_size, name);
-            rs.from_archive = false;
+            identify_image(rs, entry.crc, entry.unpacked_size, name, RAR_MEMBER);
         } else {
             read_rar_member(rs, entry, name);
         }

@@ -58,19 +58,16 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
-    rs.from_archive = true;
     if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
         report_zip_failure(rs, name, archive->failure);
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         report_unreadable(rs, name, size, archive->failure.is_reported() ? archive->failure.short_message : "cannot read the member");
-        rs.from_archive = false;
         return;
     }
     if (close_after) {
         close_zip_archive(archive);
     }
-    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name);
-    rs.from_archive = false;
+    identify_image(rs, !rs.opt_scan ? stored_crc : 0, size, name, ZIP_MEMBER);
 }
 
 // Rename, move and in-place runs: the archive's one image member decides its new name.
@@ -84,14 +81,12 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
                 entry->overlaps_earlier_member) {
                 continue;
             }
-            rs.from_archive = true;
             rs.member_name = entry->name;
             if (stored_crc_suffices(rs, entry->crc)) {
                 uint32_t crc = entry->crc;
                 uint32_t size = entry->uncompressed_size;
                 close_zip_archive(archive);
-                identify_image(rs, crc, size, name);
-                rs.from_archive = false;
+                identify_image(rs, crc, size, name, ZIP_MEMBER);
             } else {
                 read_zip_member(rs, *entry, name, archive, true);
             }
@@ -103,7 +98,6 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
 
 void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
-    rs.container_ext = ".zip";
     int member_count = 0;
     bool program_seen = false;
 
@@ -132,7 +126,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size
         rs.member_name = entry->name;
         if (rs.opt_list) {
             if (stored_crc_suffices(rs, entry->crc)) {
-                identify_image(rs, entry->crc, entry->uncompressed_size, name);
+                identify_image(rs, entry->crc, entry->uncompressed_size, name, ZIP_MEMBER);
             } else {
                 read_zip_member(rs, *entry, name, archive, false);
             }
