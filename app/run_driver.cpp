@@ -1,6 +1,8 @@
 #include "app/run_driver.h"
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "app/command_line.h"
 #include "run/messages.h"
@@ -14,6 +16,8 @@
 #include "reports/mess_export.h"
 #include "platform/dry_run.h"
 #include "platform/file_system.h"
+#include "romdata/dat_table.h"
+#include "romdata/fixdat.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
@@ -41,6 +45,17 @@ void report_conflict(const RunOptions& options)
     std::fputs("and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n", stderr);
 }
 
+// The local date as a DAT header gives it, "YYYY-MM-DD".
+std::string today()
+{
+    std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d", local);
+    }
+    return text;
+}
+
 // The walk modes: rename, move, inplace, offload, list and scan.
 void run_walk_modes(RunSettings& rs)
 {
@@ -65,8 +80,14 @@ void run_walk_modes(RunSettings& rs)
     }
     free_rom_buffer(rs);
     if (rs.opt_rename) {
-        write_miss_list(rs, [&rs](int entry) { return excluded_from_miss_list(rs, entry); });
+        auto is_excluded = [&rs](int entry) { return excluded_from_miss_list(rs, entry); };
+        write_miss_list(rs, is_excluded);
         write_have_list(rs);
+        if (rs.fixdat_file) {
+            // Relative to where the user typed it.
+            platform::set_current_directory(rs.start_dir);
+            write_fixdat(rs, is_excluded, today());
+        }
     }
     if (!close_collection_report(rs)) {
         rs.write_failed = true;
@@ -126,6 +147,11 @@ int run_program(int argc, const char* const* argv)
     if (rs.opt_banner_only) {
         return finish_run_with(rs, EXIT_DONE);
     }
+    if (rs.fixdat_file && !rs.opt_list && !rs.opt_rename) {
+        // Only the runs that write the Miss list know what the collection misses.
+        emit_message(rs, "--fixdat needs a list, rename, move or inplace run\n");
+        return finish_run_with(rs, EXIT_USAGE);
+    }
 
     if (!platform::get_current_directory(rs.start_dir)) {
         rs.start_dir.clear();
@@ -133,6 +159,11 @@ int run_program(int argc, const char* const* argv)
     find_program_dir(rs);
     place_state(rs);
     load_config(rs);
+    // Before the state is loaded: the database and the lists are those of the run's table.
+    if (rs.dat_file && !use_dat_file(rs)) {
+        platform::set_current_directory(rs.start_dir);
+        return finish_run_with(rs, EXIT_USAGE);
+    }
     load_have_state(rs);
     print_table_stats(rs);
 

@@ -48,7 +48,7 @@ bool pattern_matches(const std::string& pattern, const std::string& name)
 
 int match_pattern(const RunConfig& config, int entry_index)
 {
-    if (!config.config_loaded || entry_index < 0 || entry_index >= KNOWN_ROM_COUNT) {
+    if (!config.config_loaded || entry_index < 0 || entry_index >= known_rom_count()) {
         return -1;
     }
     std::string name = known_rom_name(entry_index);

@@ -20,7 +20,7 @@ struct RunConfig;
 bool pattern_matches(const std::string& pattern, const std::string& name);
 
 // The index in config.patterns of the first record whose pattern picks the name of table
-// entry `entry_index` (0 to KNOWN_ROM_COUNT - 1), or -1. The first record with an empty
+// entry `entry_index` (0 to known_rom_count() - 1), or -1. The first record with an empty
 // pattern ends the search, and nothing is found while config.config_loaded is clear.
 int match_pattern(const RunConfig& config, int entry_index);
 

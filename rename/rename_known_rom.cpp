@@ -274,10 +274,8 @@ void offload_file(RunSettings& rs, const std::string& file_name)
     note_kept(rs, file_name, "no free name in the offload directory");
 }
 
-int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name,
-                     const ImageOrigin& origin)
+int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
-    int entry = find_known_by_text(crc_text.c_str());
     if (rs.opt_offload) {
         offload_file(rs, file_name);
         return 1;

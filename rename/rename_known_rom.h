@@ -12,7 +12,8 @@ struct RunSettings;
 // that fails otherwise, "Out of temp filenames!", a changes-log line that cannot be
 // written, an offload that found no free target.
 
-// Looks `crc_text` (eight lower-case hex digits) up in the table. For a known image held
+// Takes the image whose entry of the run's table is `entry` (its index; -1 for an image the
+// table does not know, or one that --verify did not confirm). For a known image held
 // by the file `file_name` (current directory; the container for an image of `origin` in
 // one, which then takes the image's name and the container's extension) it prepares the
 // rename directory once per run, logs the change when asked, moves the file to its target
@@ -22,8 +23,7 @@ struct RunSettings;
 // an unknown one or when a directory the move needs could not be created. Every move made,
 // and every known image left in place, is noted as the image's action
 // (run/planned_steps.h), which a dry run prints as its plan.
-int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name,
-                     const ImageOrigin& origin);
+int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin);
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
 // changes-) when the changes log is asked for.

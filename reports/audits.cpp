@@ -17,7 +17,7 @@ void report_name_lengths(ConsoleState& console)
 {
     emit_message(console, "Joliet CD filename length errors:\n");
     bool listed = false;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         const char* name = known_rom_name(i);
         int length = static_cast<int>(std::strlen(name));
         if (length > JOLIET_NAME_LIMIT) {
@@ -38,7 +38,7 @@ void report_unmatched_entries(RunSettings& rs)
         return;
     }
     bool listed = false;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         if (match_pattern(rs, i) < 0) {
             emit_message(rs, "%s\n", known_rom_name(i));
             listed = true;
@@ -81,7 +81,7 @@ void report_unbalanced_name(ConsoleState& console, const char* name, char openin
 
 void report_unbalanced(ConsoleState& console, char opening, char closing, const char* format)
 {
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         report_unbalanced_name(console, known_rom_name(i), opening, closing, format);
     }
 }
@@ -93,7 +93,7 @@ void report_pattern_counts(RunSettings& rs)
     emit_message(rs, "\n");
     std::vector<int> counts(rs.patterns.size(), 0);
     int unmatched = 0;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         int record = match_pattern(rs, i);
         if (record < 0) {
             ++unmatched;

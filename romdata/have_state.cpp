@@ -23,7 +23,7 @@ bool passed_over(const std::string& line)
 
 int find_by_name_from(const std::string& name, int start)
 {
-    for (int i = start; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = start; i < known_rom_count(); ++i) {
         if (name == known_rom_name(i)) {
             return i;
         }
@@ -35,7 +35,7 @@ int find_by_name_from(const std::string& name, int start)
 
 bool read_database(RunSettings& rs)
 {
-    std::string name = database_file_name();
+    std::string name = database_file_name(rs.dat_file);
     if (rs.opt_nodb) {
         emit_message(rs, "NODB specified, ignoring %s\n", name.c_str());
         return false;
@@ -100,7 +100,8 @@ void load_have_state(RunSettings& rs)
     parse_known_crcs(rs);
     if (read_database(rs)) {
         if (rs.opt_mess_export == 0) {
-            emit_message(rs, "Found %s.db, Ignoring %s\n", program_name().c_str(), system_file_name("Have").c_str());
+            emit_message(rs, "Found %s, Ignoring %s\n", database_file_name(rs.dat_file).c_str(),
+                         system_file_name("Have").c_str());
         }
         return;
     }

@@ -7,20 +7,20 @@
 
 void parse_known_crcs(TableCounters& counters)
 {
-    counters.known_crc.assign(KNOWN_ROM_COUNT, 0);
-    counters.have_count.assign(KNOWN_ROM_COUNT, 0);
-    counters.session_count.assign(KNOWN_ROM_COUNT, 0);
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    counters.known_crc.assign(known_rom_count(), 0);
+    counters.have_count.assign(known_rom_count(), 0);
+    counters.session_count.assign(known_rom_count(), 0);
+    for (int i = 0; i < known_rom_count(); ++i) {
         char digits[9] = {};
-        std::memcpy(digits, KNOWN_ROM_TABLE[i], 8);
+        std::memcpy(digits, known_rom_text(i), 8);
         counters.known_crc[i] = static_cast<uint32_t>(std::strtoul(digits, nullptr, 16));
     }
 }
 
 int find_known_by_text(const char* crc_text)
 {
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        if (std::strncmp(KNOWN_ROM_TABLE[i], crc_text, 8) == 0) {
+    for (int i = 0; i < known_rom_count(); ++i) {
+        if (std::strncmp(known_rom_text(i), crc_text, 8) == 0) {
             return i;
         }
     }

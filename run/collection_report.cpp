@@ -22,6 +22,8 @@ const ReportColumn REPORT_COLUMNS[] = {
     {"name", [](const ReportRow& row) { return row.name; }},
     {"action", [](const ReportRow& row) { return row.action; }},
     {"note", [](const ReportRow& row) { return row.note; }},
+    {"sha1", [](const ReportRow& row) { return row.sha1; }},
+    {"mapper", [](const ReportRow& row) { return row.mapper; }},
 };
 
 void write_line(RunSettings& rs, const std::string& line)

@@ -7,6 +7,7 @@
 // change it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct RunOptions {
@@ -50,6 +51,11 @@ struct RunOptions {
     bool opt_dry_run = false;  // --dry-run, -n: every step decided, nothing changed on disk
     bool opt_report = false;   // --report <file>: write the collection report to report_path
     std::string report_path;
+    bool opt_verify = false;   // --verify: a CRC match counts when size and SHA-1 agree too
+    // --dat <file>: the DAT whose entries replace the built-in table for the run.
+    std::optional<std::string> dat_file;
+    // --fixdat <file>: where the entries the collection misses are written as a DAT.
+    std::optional<std::string> fixdat_file;
 };
 
 // The options the walk runs with, derived from the parsed ones; the driver's one change

@@ -8,6 +8,7 @@
 #include "run/rom_buffer.h"
 #include "run/run_settings.h"
 #include "rename/rename_known_rom.h"
+#include "romdata/image_confirmation.h"
 #include "romdata/known_rom_table.h"
 #include "rename/extensions.h"
 #include "scan/image_header.h"
@@ -52,6 +53,24 @@ bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& nam
     return true;
 }
 
+// --verify: answers `entry` when the image's size and SHA-1 confirm it (or the entry can
+// only be confirmed by its CRC), else -1 after the mismatch message. `verified` receives
+// what the report tells of it.
+static int confirm_match(RunSettings& rs, int entry, const uint8_t* image, uint32_t size, uint32_t crc,
+                         const std::string& name, VerifiedMatch& verified)
+{
+    Confirmation confirmation = confirm_known_image(entry, image, size, verified.sha1);
+    if (confirmation == Confirmation::DIFFERS) {
+        const std::string& shown = rs.member_name.empty() ? name : rs.member_name;
+        emit_message(rs, "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n", shown.c_str(),
+                     static_cast<unsigned long>(crc), known_rom_name(entry));
+        verified.mismatched_entry = entry;
+        return -1;
+    }
+    verified.crc_only = confirmation == Confirmation::CRC_ONLY;
+    return entry;
+}
+
 void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name, const ImageOrigin& origin)
 {
     if (size_reported_outside_window(rs, size, name)) {
@@ -72,21 +91,38 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
             return;
         }
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
+    } else if (rs.opt_verify) {
+        // Under --verify the bytes are always here, and an archive's word for its member's
+        // CRC is not taken: the member may not hold what its directory says.
+        crc = static_cast<uint32_t>(::crc32(0L, image, size));
     }
     std::string crc_text = format_text("%08lx", static_cast<unsigned long>(crc));
+    int entry = find_known_by_text(crc_text.c_str());
+    VerifiedMatch verified;
+    if (rs.opt_verify && entry >= 0) {
+        entry = confirm_match(rs, entry, image, size, crc, name, verified);
+    }
 
     rs.image_action = ImageAction{};
     if (rs.opt_rename || rs.opt_offload) {
-        rename_known_rom(rs, crc_text, name, origin);
+        rename_known_rom(rs, entry, name, origin);
     }
-    int entry = find_known_by_text(crc_text.c_str());
-    report_identified_image(rs, name, size, crc, entry);
+    report_identified_image(rs, name, size, crc, entry, verified);
     if (!rs.opt_scan) {
         return;
     }
-    bool known = entry >= 0;
-    if (rs.opt_scannew && !rs.opt_deep && known) {
+    if (rs.opt_scannew && !rs.opt_deep && entry >= 0) {
         return;
     }
     write_scan_line(rs, crc, name);
+}
+
+bool stored_crc_suffices(const RunSettings& rs, uint32_t crc)
+{
+    return !rs.opt_verify && find_known_by_crc(rs, crc) >= 0;
+}
+
+uint32_t verified_member_crc(const RunSettings& rs, uint32_t crc)
+{
+    return rs.opt_verify && find_known_by_crc(rs, crc) >= 0 ? crc : 0;
 }

@@ -1,7 +1,6 @@
 #include "scan/member_plan.h"
 
 #include "rename/extensions.h"
-#include "romdata/known_rom_table.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
 #include "scan/archive_report.h"
@@ -9,8 +8,6 @@
 #include "scan/report_rows.h"
 
 namespace {
-
-bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
 bool is_image_member(const RunSettings& rs, const MemberSource& members, const ArchiveMember& member)
 {
@@ -39,16 +36,27 @@ bool read_member(RunSettings& rs, MemberSource& members, const ArchiveMember& me
     return true;
 }
 
-uint32_t crc_after_read(const RunSettings& rs, const MemberSource& members, const ArchiveMember& member)
+// The CRC handed to identify_image with a member that was read. `could_be_spared`: outside
+// --verify the stored CRC would have spared this read had the table known it (list runs,
+// and the second phase where the rules allow it); under --verify such a member still keeps
+// the header test spared (verified_member_crc).
+uint32_t crc_after_read(const RunSettings& rs, const MemberSource& members, const ArchiveMember& member,
+                        bool could_be_spared)
 {
-    return members.rules.stored_crc_kept_after_read && !rs.opt_scan ? member.stored_crc : 0;
+    if (rs.opt_scan) {
+        return 0;
+    }
+    if (members.rules.stored_crc_kept_after_read) {
+        return member.stored_crc;
+    }
+    return could_be_spared ? verified_member_crc(rs, member.stored_crc) : 0;
 }
 
 void read_and_identify(RunSettings& rs, MemberSource& members, const ArchiveMember& member, const std::string& name)
 {
     uint32_t produced = 0;
     if (read_member(rs, members, member, name, produced)) {
-        identify_image(rs, crc_after_read(rs, members, member), produced, name, members.rules.origin);
+        identify_image(rs, crc_after_read(rs, members, member, true), produced, name, members.rules.origin);
     }
 }
 
@@ -78,7 +86,7 @@ FirstPhaseCount visit_every_member(RunSettings& rs, const std::string& name, Mem
         }
         rs.member_name = member->name;
         if (rs.opt_list) {
-            if (crc_known(rs, member->stored_crc)) {
+            if (stored_crc_suffices(rs, member->stored_crc)) {
                 identify_image(rs, member->stored_crc, member->size, name, members.rules.origin);
             } else {
                 read_and_identify(rs, members, *member, name);
@@ -107,7 +115,8 @@ bool identify_single_image(RunSettings& rs, const std::string& name, MemberSourc
         rs.member_name = found->name;
         // A copy: closing the archive may end the adapter's record of the member.
         const ArchiveMember member = *found;
-        if (members.rules.stored_crc_names_renamed_image && crc_known(rs, member.stored_crc)) {
+        bool could_be_spared = members.rules.stored_crc_names_renamed_image;
+        if (could_be_spared && stored_crc_suffices(rs, member.stored_crc)) {
             members.close();
             identify_image(rs, member.stored_crc, member.size, name, members.rules.origin);
             return true;
@@ -116,7 +125,8 @@ bool identify_single_image(RunSettings& rs, const std::string& name, MemberSourc
         bool read = read_member(rs, members, member, name, produced);
         members.close();
         if (read) {
-            identify_image(rs, crc_after_read(rs, members, member), produced, name, members.rules.origin);
+            identify_image(rs, crc_after_read(rs, members, member, could_be_spared), produced, name,
+                           members.rules.origin);
         }
         return true;
     }

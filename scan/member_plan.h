@@ -12,6 +12,9 @@
 // allow and the table knows it, otherwise read; the archive is closed before it is
 // identified. With no image member at all: "NO %s %s found in %s\n".
 //
+// With --verify no stored CRC spares a read (stored_crc_suffices, identify.h): every image
+// member is read and hashed.
+//
 // Every member handed to identify_image is named in RunSettings::member_name, which is
 // cleared after the first phase and left set by the second.
 #pragma once

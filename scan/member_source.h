@@ -65,7 +65,8 @@ struct MemberRules {
     // it, without reading it. (List runs always do.)
     bool stored_crc_names_renamed_image = true;
     // A member read outside scan runs is identified by its stored CRC (the read only makes
-    // sure it can be read). False: by the CRC of the bytes read, header test included.
+    // sure it can be read). False: by the CRC of the bytes read, header test included
+    // (under --verify a stored CRC the table knows still spares the header test).
     bool stored_crc_kept_after_read = false;
     // "NO %s %s found in %s\n" still reaches the messages log under quiet.
     bool no_image_line_logged_under_quiet = true;

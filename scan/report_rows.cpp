@@ -4,6 +4,7 @@
 #include "rename/extensions.h"
 #include "rename/park_tag.h"
 #include "romdata/known_rom_table.h"
+#include "romdata/table_view.h"
 #include "run/collection_report.h"
 #include "run/messages.h"
 #include "run/planned_steps.h"
@@ -60,7 +61,8 @@ bool begin_collection_report(RunSettings& rs)
     return open_collection_report(rs);
 }
 
-void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry)
+void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry,
+                             const VerifiedMatch& verified)
 {
     if (!reporting(rs)) {
         return;
@@ -72,14 +74,24 @@ void report_identified_image(RunSettings& rs, const std::string& name, uint32_t 
     auto parked = report.parked_status.find(row.path);
     if (rs.second_pass && parked != report.parked_status.end()) {
         row.status = parked->second;
+    } else if (verified.mismatched_entry >= 0) {
+        // Not the entry's image, so no copy of it: a later real copy is not a duplicate.
+        row.status = "mismatch";
     } else if (!report.crcs_met.insert(crc).second) {
         row.status = "duplicate";
     }
     if (entry >= 0) {
         row.name = known_rom_name(entry);
+        row.mapper = known_rom_details(entry).mapper;
     }
     row.action = action_text(rs.image_action);
     row.note = rs.image_action.note;
+    if (verified.mismatched_entry >= 0) {
+        row.note = std::string("size or SHA-1 differs from ") + known_rom_name(verified.mismatched_entry);
+    } else if (verified.crc_only) {
+        row.note = row.note.empty() ? "crc-only" : "crc-only; " + row.note;
+    }
+    row.sha1 = verified.sha1;
     if (rs.image_action.kind == ImageAction::MOVED && is_parking_path(rs.image_action.path)) {
         report.parked_status[rs.image_action.path] = row.status;
     }

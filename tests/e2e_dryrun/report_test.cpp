@@ -37,10 +37,12 @@ Bytes zip_of(const std::vector<std::pair<std::string, Bytes>>& members)
 }
 
 ReportRecord row(const std::string& path, const std::string& member, size_t size, const std::string& crc,
-                 const std::string& status, const std::string& name, const std::string& action, const std::string& note)
+                 const std::string& status, const std::string& name, const std::string& action, const std::string& note,
+                 const std::string& sha1 = "", const std::string& mapper = "")
 {
     return {{"path", path},     {"member", member}, {"size", std::to_string(size)}, {"crc32", crc},
-            {"status", status}, {"name", name},     {"action", action},             {"note", note}};
+            {"status", status}, {"name", name},     {"action", action},             {"note", note},
+            {"sha1", sha1},     {"mapper", mapper}};
 }
 
 TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
@@ -64,9 +66,11 @@ TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
     std::vector<ReportRecord> expected = {
         row("a.rom", "", 16384, crc_text(known_crc_at(2)), "known", name2, "none", ""),
         row("b, \"odd\".rom", "", 16384, crc_text(known_crc_at(2)), "duplicate", name2, "none", ""),
-        row("c.zip", "x.rom", 16384, crc_text(known_crc_at(5)), "known", known_name_at(5), "none", ""),
+        row("c.zip", "x.rom", 16384, crc_text(known_crc_at(5)), "known", known_name_at(5), "none", "", "",
+            KNOWN_ROM_DETAILS[5].mapper),
         row("c.zip", "y.rom", 16384, crc_text(crc32_of(unknown)), "unknown", "", "none", ""),
-        row("d.rar", "m.rom", 16384, crc_text(known_crc_at(6)), "known", known_name_at(6), "none", ""),
+        row("d.rar", "m.rom", 16384, crc_text(known_crc_at(6)), "known", known_name_at(6), "none", "", "",
+            KNOWN_ROM_DETAILS[6].mapper),
         row("e.rom", "", 100, "", "bad-size", "", "none", ""),
         row("f.zip", "", 200, "", "unreadable", "", "none", "not a ZIP file"),
         row("sub/g.rom", "", 16384, crc_text(crc32_of(unknown)), "duplicate", "", "none", ""),
