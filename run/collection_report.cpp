@@ -50,6 +50,19 @@ std::string csv_field(const std::string& text)
     return quoted + "\"";
 }
 
+bool is_collection_report(const std::string& path)
+{
+    // The columns every version of the report has begun with; later columns may follow.
+    static const std::string LEADING_COLUMNS = "path,member,size,crc32,status,name,action,note";
+    platform::FileStream existing;
+    if (!existing.open(path, "rb")) {
+        return false;
+    }
+    std::string first_line;
+    existing.read_line(first_line, LEADING_COLUMNS.size() + 1);
+    return first_line.compare(0, LEADING_COLUMNS.size(), LEADING_COLUMNS) == 0;
+}
+
 bool open_collection_report(RunSettings& rs)
 {
     // Binary, so that the CR LF line ends are written as they are on every platform.

@@ -58,6 +58,10 @@ struct CollectionReport {
 // when it cannot be created.
 bool open_collection_report(RunSettings& rs);
 
+// Whether the existing file `path` is a report written earlier: its first line starts
+// with the report's leading columns. Only such a file may be replaced by a new report.
+bool is_collection_report(const std::string& path);
+
 // Appends one row when the report is open. A failed write marks the report failed.
 void write_report_row(RunSettings& rs, const ReportRow& row);
 

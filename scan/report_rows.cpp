@@ -1,7 +1,6 @@
 #include "scan/report_rows.h"
 
 #include "platform/file_system.h"
-#include "rename/extensions.h"
 #include "rename/park_tag.h"
 #include "romdata/known_rom_table.h"
 #include "romdata/table_view.h"
@@ -41,20 +40,16 @@ bool is_parking_path(const std::string& path)
     return path.compare(last == std::string::npos ? 0 : last + 1, std::string(PARK_TAG).size(), PARK_TAG) == 0;
 }
 
-// A file the walk would examine: an image, or an archive that may hold one.
-bool examined_by_walk(const RunSettings& rs, const std::string& path)
-{
-    return match_extension_list(rs.extension_list, path) || match_extension_list(".zip.rar.gz", path);
-}
-
 }  // namespace
 
 bool begin_collection_report(RunSettings& rs)
 {
+    // A report replaces only an earlier report: a mistyped name must never cost the user
+    // an image, a part of a split image, a list or anything else that already exists.
     platform::DirEntry existing;
-    if (examined_by_walk(rs, rs.report_path) && platform::stat_entry(rs.report_path, existing)) {
+    if (platform::stat_entry(rs.report_path, existing) && !is_collection_report(rs.report_path)) {
         rs.report.failed = true;
-        emit_message(rs, "Cannot write the report %s (it would replace a file of the collection)\n",
+        emit_message(rs, "Cannot write the report %s (it would replace a file that is not a report)\n",
                      rs.report_path.c_str());
         return false;
     }

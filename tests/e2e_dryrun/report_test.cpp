@@ -110,24 +110,44 @@ TEST(Report, AReportThatCannotBeWrittenFailsTheRunAndChangesNothingElse)
     struct Case {
         std::string path;
         std::string why;
+        std::string existing;  // what a file of that name already holds ("" = no such file)
     };
     const Case cases[] = {
-        {"missing/folder/r.csv", "its folder is missing"},
-        {"", "no name"},
-        {"a.rom", "it would replace an image"},
+        {"missing/folder/r.csv", "its folder is missing", ""},
+        {"", "no name", ""},
+        {"a.rom", "it would replace an image", ""},
+        {"game.2", "it would replace a part of a split image", "second part"},
+        {"notes.csv", "it would replace a file that is not a report", "path,size\r\nmine,1\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Sandbox box;
         auto image = make_known_image(2);
         box.write("a.rom", image);
+        if (!c.existing.empty()) {
+            box.write(c.path, c.existing);
+        }
         auto result = box.run({"rename", "--report", c.path});
         EXPECT_EQ(result.exit_code, 1) << result.out;
         EXPECT_NE(result.out.find("Cannot write the report " + c.path), std::string::npos) << result.out;
         EXPECT_EQ(box.read("MSX1Ren/" + known_name_at(2) + ".rom"), std::string(image.begin(), image.end()))
             << "the run's other work is done";
         EXPECT_TRUE(box.exists("MSX1Have.txt"));
+        if (!c.existing.empty()) {
+            EXPECT_EQ(box.read(c.path), c.existing) << "the user's file is untouched";
+        }
     }
+}
+
+TEST(Report, AnEarlierReportIsReplaced)
+{
+    Sandbox box;
+    box.write("a.rom", make_known_image(2));
+    ASSERT_EQ(box.run({"scan", "--report", "r.csv"}).exit_code, 0);
+    std::string first = box.read("r.csv");
+    auto again = box.run({"scan", "--report", "r.csv"});
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(box.read("r.csv"), first);
 }
 
 }  // namespace
