@@ -1,6 +1,3 @@
-// The report texts of what a DAT reading renamed or left out (describe_dat_note in
-// dat_reader.h); apart from the reader, so that a build without the XML parser still has
-// them.
 #include "dat/dat_reader.h"
 
 namespace {

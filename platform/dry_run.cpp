@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/native_file_system.h"
@@ -27,12 +28,6 @@ struct PlannedEntry {
     std::string source;  // FILE only: the absolute path of the real file
 };
 
-unsigned char fold_ascii(char c)
-{
-    unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
 // The order of the plan's paths. Windows names a file in any letter case (its file
 // systems fold ASCII letters), so there the plan folds them too: a move to "X.ROM" meets
 // a planned "x.rom" as the real move would meet the real one.
@@ -41,7 +36,10 @@ struct PathOrder {
     {
 #ifdef _WIN32
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return fold_ascii(x) < fold_ascii(y); });
+                                            [](char x, char y) {
+                                                return static_cast<unsigned char>(lowercase_ascii(x))
+                                                     < static_cast<unsigned char>(lowercase_ascii(y));
+                                            });
 #else
         return a < b;
 #endif
@@ -205,25 +203,12 @@ MoveResult changes_allowed_in(std::string dir)
     return native::may_change_entries_in(dir);
 }
 
-bool equal_ignoring_case(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (fold_ascii(a[i]) != fold_ascii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // True when the real file system found `to` only as another spelling of the file `from`
 // itself (it folds letter case): no entry of exactly that name is listed beside it. The
 // real move then renames the file.
 bool is_own_other_spelling(const std::string& from, const std::string& to)
 {
-    if (!equal_ignoring_case(from, to) || planned_at(from) != nullptr || planned_at(to) != nullptr) {
+    if (!equal_ignoring_ascii_case(from, to) || planned_at(from) != nullptr || planned_at(to) != nullptr) {
         return false;
     }
     DirListingHandle listing = native::open_listing(parent_of(to));

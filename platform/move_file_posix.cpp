@@ -6,6 +6,8 @@
 // file. So every road below either lets the kernel refuse an existing target or renames
 // only onto a placeholder this code has just created exclusively.
 #include "platform/file_system.h"
+
+#include "common/text.h"
 #include "platform/move_hooks.h"
 #include "platform/native_file_system.h"
 #include "platform/path_pieces.h"

@@ -5,6 +5,8 @@
 // MoveFileEx's copy flag, so that the source goes only once the copy is flushed.
 #include "platform/file_system.h"
 
+#include "common/text.h"
+
 #include <vector>
 #include <windows.h>
 

@@ -29,25 +29,6 @@ std::string last_level(const std::string& path)
     return path.substr(start, end + 1 - start);
 }
 
-static unsigned char fold_ascii(char c)
-{
-    unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-bool equal_ignoring_ascii_case(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (fold_ascii(a[i]) != fold_ascii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<std::string> pieces_within(const std::string& path, size_t limit)
 {
     std::vector<std::string> pieces;

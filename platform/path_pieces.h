@@ -23,10 +23,6 @@ std::string join_path(const std::string& dir, const std::string& name);
 // its first character.
 std::string last_level(const std::string& path);
 
-// True when the texts are equal once ASCII letters are folded to one case (other bytes
-// compare exactly).
-bool equal_ignoring_ascii_case(const std::string& a, const std::string& b);
-
 // Cuts an absolute path into pieces of at most `limit` - 1 characters, each ending at a
 // separator (the last one may end anywhere), to be entered one after another: the first
 // piece is absolute, the others relative, and separators between pieces are dropped so

@@ -3,50 +3,50 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run/run_settings.h"
+#include "run/table_counters.h"
 
-void parse_known_crcs(RunSettings& rs)
+void parse_known_crcs(TableCounters& counters)
 {
-    rs.known_crc.assign(KNOWN_ROM_COUNT, 0);
-    rs.have_count.assign(KNOWN_ROM_COUNT, 0);
-    rs.session_count.assign(KNOWN_ROM_COUNT, 0);
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    counters.known_crc.assign(known_rom_count(), 0);
+    counters.have_count.assign(known_rom_count(), 0);
+    counters.session_count.assign(known_rom_count(), 0);
+    for (int i = 0; i < known_rom_count(); ++i) {
         char digits[9] = {};
-        std::memcpy(digits, KNOWN_ROM_TABLE[i], 8);
-        rs.known_crc[i] = static_cast<uint32_t>(std::strtoul(digits, nullptr, 16));
+        std::memcpy(digits, known_rom_text(i), 8);
+        counters.known_crc[i] = static_cast<uint32_t>(std::strtoul(digits, nullptr, 16));
     }
 }
 
 int find_known_by_text(const char* crc_text)
 {
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        if (std::strncmp(KNOWN_ROM_TABLE[i], crc_text, 8) == 0) {
+    for (int i = 0; i < known_rom_count(); ++i) {
+        if (std::strncmp(known_rom_text(i), crc_text, 8) == 0) {
             return i;
         }
     }
     return -1;
 }
 
-int find_known_by_crc_from(const RunSettings& rs, uint32_t crc, int start)
+int find_known_by_crc_from(const TableCounters& counters, uint32_t crc, int start)
 {
-    int count = static_cast<int>(rs.known_crc.size());
+    int count = static_cast<int>(counters.known_crc.size());
     if (start < 0 || start >= count) {
         start = 0;
     }
     for (int i = start; i < count; ++i) {
-        if (rs.known_crc[i] == crc) {
+        if (counters.known_crc[i] == crc) {
             return i;
         }
     }
     for (int i = 0; i < start; ++i) {
-        if (rs.known_crc[i] == crc) {
+        if (counters.known_crc[i] == crc) {
             return i;
         }
     }
     return -1;
 }
 
-int find_known_by_crc(const RunSettings& rs, uint32_t crc) { return find_known_by_crc_from(rs, crc, 0); }
+int find_known_by_crc(const TableCounters& counters, uint32_t crc) { return find_known_by_crc_from(counters, crc, 0); }
 
 void count_up(int8_t& counter)
 {

@@ -6,6 +6,7 @@
 
 #include "archive/rar/rar20_decoder.h"
 #include "archive/rar/rar_block_scan.h"
+#include "common/text.h"
 
 namespace rar {
 
@@ -22,10 +23,7 @@ char fold_name_char(char c)
     if (c == '\\' || c == '/') {
         return '_';
     }
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<char>(c - 'a' + 'A');
-    }
-    return c;
+    return uppercase_ascii(c);
 }
 
 bool fail(RarExtraction& result, RarExtractStatus status)

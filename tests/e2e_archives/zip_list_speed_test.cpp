@@ -54,7 +54,6 @@ uint64_t list_walk(const std::filesystem::path& dir, int& present)
     rs.opt_list = true;
     rs.opt_rename = true;
     rs.opt_quiet = true;
-    rs.use_archive_crc = true;
     rs.start_dir = dir.string();
     parse_known_crcs(rs);
     ensure_rom_buffer(rs, 0x90000);

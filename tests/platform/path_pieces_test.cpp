@@ -45,14 +45,6 @@ TEST(PathPieces, JoinPutsOneSeparatorBetween)
     EXPECT_EQ(platform::join_path("MSX1Ren", "a.rom"), native_path("MSX1Ren/a.rom"));
 }
 
-TEST(PathPieces, CaseFoldingTouchesAsciiLettersOnly)
-{
-    EXPECT_TRUE(platform::equal_ignoring_ascii_case("Game.ROM", "gAME.rom"));
-    EXPECT_FALSE(platform::equal_ignoring_ascii_case("game.rom", "game.ro"));
-    EXPECT_FALSE(platform::equal_ignoring_ascii_case("\xc3\xa9.rom", "\xc3\x89.rom")) << "no folding beyond ASCII";
-    EXPECT_FALSE(platform::equal_ignoring_ascii_case("[", "{")) << "only letters fold";
-}
-
 TEST(PathPieces, LongPathsAreCutAtSeparatorsIntoPiecesThatFit)
 {
     std::string path = native_path("/aaaa/bbbb/cccc/dddd");

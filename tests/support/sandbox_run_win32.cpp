@@ -91,15 +91,25 @@ ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std:
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(program_path().string().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                                  nullptr, cwd.string().c_str(), &startup, &process);
+    // wine refuses a start now and then on a loaded machine, and takes the next one.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) {
+            Sleep(200);
+        }
+        started = CreateProcessA(program_path().string().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, cwd.string().c_str(), &startup, &process);
+        start_error = started ? 0 : GetLastError();
+    }
     if (in != nullptr) {
         CloseHandle(in);
     }
     CloseHandle(out);
     CloseHandle(err);
     if (!started) {
-        throw std::runtime_error("cannot start " + program_path().string());
+        throw std::runtime_error("cannot start " + program_path().string() + " (error " + std::to_string(start_error) +
+                                 ")");
     }
     CloseHandle(process.hThread);
 
