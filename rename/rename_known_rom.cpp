@@ -238,9 +238,8 @@ void offload_file(RunSettings& rs, const std::string& file_name)
     rs.write_failed = true;
 }
 
-int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name)
+int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name)
 {
-    int entry = find_known_by_text(crc_text.c_str());
     if (rs.opt_offload) {
         offload_file(rs, file_name);
         return 1;

@@ -10,14 +10,15 @@ struct RunSettings;
 // that fails otherwise, "Out of temp filenames!", a changes-log line that cannot be
 // written, an offload that found no free target.
 
-// Looks `crc_text` (eight lower-case hex digits) up in the table. For a known image held
+// Takes the image whose table entry is `entry` (its index, as find_known_by_number
+// answers it; -1 for an image the table does not know). For a known image held
 // by the file `file_name` (current directory; the archive for a member) it prepares the
 // rename directory once per run, logs the change when asked, moves the file to its target
 // (MSX1Ren, MSX1Ren/<pattern dir>, or beside itself for inplace; nothing in list mode),
 // parks or sets aside clashes, and counts the image. Offload runs move every image to the
 // offload directory instead. Answers 1 for a known image (always in offload runs), 0 for
 // an unknown one or when a directory the move needs could not be created.
-int rename_known_rom(RunSettings& rs, const std::string& crc_text, const std::string& file_name);
+int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name);
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
 // changes-) when the changes log is asked for.

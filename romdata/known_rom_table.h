@@ -28,10 +28,16 @@ inline const char* known_rom_name(int index) { return KNOWN_ROM_TABLE[index] + K
 // entry's CRC into known_crc.
 void parse_known_crcs(RunSettings& rs);
 
+// Lookups by CRC search the table's CRCs in numeric order (a binary search made once per
+// run), not the texts one by one: every image of a run is looked up at least once.
+
+// The index of the entry whose CRC is `crc`, or -1.
+int find_known_by_number(uint32_t crc);
 // The index of the entry whose text begins with the eight characters of `crc_text`
 // (lower-case hexadecimal, as "%08lx" writes it; compared byte for byte), or -1.
 int find_known_by_text(const char* crc_text);
-// The index of the entry whose known_crc equals `crc`, or -1. Needs parse_known_crcs.
+// The index of the entry whose known_crc equals `crc`, or -1: find_known_by_number, since
+// parse_known_crcs fills known_crc with the table's own CRCs.
 int find_known_by_crc(const RunSettings& rs, uint32_t crc);
 // As find_known_by_crc, but the search runs from `start` to the end of the table first
 // and then over the whole table: readers of lists in table order find each next entry

@@ -57,16 +57,16 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
         }
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
     }
-    std::string crc_text = format_text("%08lx", static_cast<unsigned long>(crc));
+    // One lookup serves the rename step and the scan listing.
+    int entry = find_known_by_number(crc);
 
     if (rs.opt_rename || rs.opt_offload) {
-        rename_known_rom(rs, crc_text, name);
+        rename_known_rom(rs, entry, name);
     }
     if (!rs.opt_scan) {
         return;
     }
-    bool known = find_known_by_text(crc_text.c_str()) >= 0;
-    if (rs.opt_scannew && !rs.opt_deep && known) {
+    if (rs.opt_scannew && !rs.opt_deep && entry >= 0) {
         return;
     }
     write_scan_line(rs, crc, name);
