@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -19,9 +20,23 @@ std::string fallback_root_directory() { return "/"; }
 
 std::string offload_directory() { return "/mnt/h/temp/"; }
 
+// A listing keeps every name in one block, one after the other, and a small record per
+// entry: a directory of 50,000 entries costs two allocations that grow, not 50,000
+// strings, and each name is copied once into the block and once out to the caller.
+struct ListedEntry {
+    uint32_t name_at = 0;  // offset of the name in DirListing::names
+    uint32_t name_length = 0;
+    uint32_t size_low = 0;
+    bool is_directory = false;
+    bool is_hidden = false;
+};
+
 struct DirListing {
-    std::vector<DirEntry> entries;
+    std::string names;
+    std::vector<ListedEntry> entries;
     size_t next = 0;
+
+    std::string_view name_of(const ListedEntry& entry) const { return {names.data() + entry.name_at, entry.name_length}; }
 };
 
 void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
@@ -84,6 +99,7 @@ DirListingHandle open_listing(const std::string& dir)
         return nullptr;
     }
     DirListingHandle listing(new DirListing);
+    DirEntry described;
     bool failed = false;
     for (;;) {
         // readdir tells its end from a failure only by errno, and the lookups below may
@@ -94,26 +110,30 @@ DirListingHandle open_listing(const std::string& dir)
             failed = errno != 0;
             break;
         }
-        DirEntry entry;
-        entry.name = raw->d_name;
-        if (!describe_at(dirfd(handle), raw->d_name, entry)) {
+        if (!describe_at(dirfd(handle), raw->d_name, described)) {
             if (errno == ENOENT) {
                 continue;  // vanished between readdir and the lookup
             }
-            describe_from_type(raw->d_type, entry);
+            describe_from_type(raw->d_type, described);
         }
-        if (is_hidden_name(entry.name)) {
-            entry.is_hidden = true;
-        }
-        listing->entries.push_back(std::move(entry));
+        std::string_view name(raw->d_name);
+        ListedEntry entry;
+        entry.name_at = static_cast<uint32_t>(listing->names.size());
+        entry.name_length = static_cast<uint32_t>(name.size());
+        entry.size_low = described.size_low;
+        entry.is_directory = described.is_directory;
+        entry.is_hidden = described.is_hidden || (!name.empty() && name[0] == '.');
+        listing->names.append(name);
+        listing->entries.push_back(entry);
     }
     closedir(handle);
     if (failed) {
         return nullptr;
     }
-    // std::string compares through char_traits<char>, which orders bytes as unsigned.
+    // string_view compares through char_traits<char>, which orders bytes as unsigned.
+    const DirListing& names = *listing;
     std::sort(listing->entries.begin(), listing->entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+              [&names](const ListedEntry& a, const ListedEntry& b) { return names.name_of(a) < names.name_of(b); });
     return listing;
 }
 
@@ -122,7 +142,11 @@ ListStatus next_entry(DirListing& listing, DirEntry& entry)
     if (listing.next >= listing.entries.size()) {
         return ListStatus::END;
     }
-    entry = listing.entries[listing.next++];
+    const ListedEntry& listed = listing.entries[listing.next++];
+    entry.name.assign(listing.name_of(listed));
+    entry.is_directory = listed.is_directory;
+    entry.is_hidden = listed.is_hidden;
+    entry.size_low = listed.size_low;
     return ListStatus::ENTRY;
 }
 

@@ -1,0 +1,102 @@
+#include "platform/file_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/open_file_posix.h"
+
+namespace platform {
+
+namespace {
+
+uint64_t opens_made = 0;
+uint64_t reads_made = 0;
+
+}  // namespace
+
+uint64_t file_reader_opens() { return opens_made; }
+uint64_t file_reader_reads() { return reads_made; }
+
+FileReader::~FileReader() { close(); }
+
+FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_), size_(other.size_), position_(other.position_)
+{
+    other.fd_ = -1;
+}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        size_ = other.size_;
+        position_ = other.position_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool FileReader::open(const std::string& path)
+{
+    close();
+    ++opens_made;
+    fd_ = open_regular_file_to_read(path, size_);
+    if (fd_ < 0) {
+        size_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void FileReader::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    fd_ = -1;
+    size_ = 0;
+    position_ = 0;
+}
+
+size_t FileReader::read_at(void* buffer, size_t count, int64_t offset)
+{
+    if (fd_ < 0 || offset < 0) {
+        return 0;
+    }
+    size_t done = 0;
+    while (done < count) {
+        ++reads_made;
+        ssize_t got = pread(fd_, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+        if (got > 0) {
+            done += static_cast<size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && errno == EAGAIN && clear_nonblocking(fd_)) {
+            continue;  // a file system that honours the flag for regular files
+        }
+        break;  // the end of the file, or a read error
+    }
+    return done;
+}
+
+size_t FileReader::read(void* buffer, size_t count)
+{
+    size_t got = read_at(buffer, count, position_);
+    position_ += static_cast<int64_t>(got);
+    return got;
+}
+
+bool FileReader::seek(int64_t offset)
+{
+    if (fd_ < 0 || offset < 0) {
+        return false;
+    }
+    position_ = offset;
+    return true;
+}
+
+}  // namespace platform
