@@ -18,6 +18,19 @@ struct RunSettings;
 
 extern const char* const KNOWN_ROM_TABLE[KNOWN_ROM_COUNT];
 
+// What the data set tells of an entry's image besides its CRC, for confirming a CRC match.
+// The entries that do not come from the software list have none of it.
+struct KnownRomDetails {
+    uint32_t size;       // the image's size in bytes; 0 when the data set gives none
+    const char* sha1;    // 40 lower-case hexadecimal digits, or "" when the data set gives none
+    const char* mapper;  // the cartridge's mapper as the list names it ("ascii8", "konami_scc",
+                         // ...), or "" when it gives none (plain ROMs mostly)
+};
+
+// One element per entry of KNOWN_ROM_TABLE, same index. Nothing of the program's current
+// output reads it: lists, audits, the export and the database stay as they were.
+extern const KnownRomDetails KNOWN_ROM_DETAILS[KNOWN_ROM_COUNT];
+
 // Characters of an entry text before the name: eight digits and the blank.
 inline constexpr int KNOWN_ROM_NAME_OFFSET = 9;
 

@@ -3,7 +3,6 @@
 // and no program member, named after that image. Extracted members always have their CRC
 // computed from the data.
 #include <algorithm>
-#include <cstring>
 
 #include "run/messages.h"
 #include "run/output_files.h"
@@ -59,9 +58,14 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     if (extraction.produced != expected) {
         log_rar_error(rs, "unrar: error unpacking", name);
     }
-    std::memcpy(rs.rom_buffer.bytes.get(), extraction.data.data(), std::min<size_t>(expected, extraction.data.size()));
+    // Only the bytes the extraction produced are examined, and their count is the image's
+    // size: a member cut short is judged by what it yielded, and a member whose name matches
+    // an earlier, smaller one (extraction takes the first) never lends the rest of its size
+    // to whatever the image buffer held before.
+    uint32_t produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
+    std::copy_n(extraction.data.data(), produced, rs.rom_buffer.bytes.get());
     rs.from_archive = true;
-    identify_image(rs, 0, expected, name);
+    identify_image(rs, 0, produced, name);
     rs.from_archive = false;
     rs.rar3_seen = false;
 }

@@ -4,6 +4,8 @@
 // archive itself, named after its image, so they touch only an archive with exactly one
 // image member and no program member. A member whose stored CRC the table knows is
 // identified from the directory alone in list and rename runs, without being inflated.
+// An image member whose bytes meet an earlier member's is skipped in every run, so an
+// archive that points many entries at one member costs one member.
 #include <memory>
 
 #include "run/messages.h"
@@ -21,8 +23,9 @@ using ArchiveHandle = std::unique_ptr<ZipArchive>;
 
 bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
-// Directory entries and empty members are no images.
-bool is_empty_member(const ZipEntry& entry) { return entry.name_length == 0 || entry.crc == 0; }
+// Directory entries and empty members are no images; nor is an entry whose name text is
+// empty because it starts with a zero byte.
+bool is_empty_member(const ZipEntry& entry) { return entry.name.empty() || entry.crc == 0; }
 
 // The next entry, with the reader's failure (if any) reported.
 const ZipEntry* next_entry_reported(RunSettings& rs, ZipArchive& archive, const std::string& name)
@@ -76,7 +79,9 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
     ArchiveHandle archive = open_reported(rs, name);
     if (archive) {
         while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
-            if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name)) {
+            // The first phase has already said why an overlapping member is skipped.
+            if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name) ||
+                entry->overlaps_earlier_member) {
                 continue;
             }
             rs.from_archive = true;
@@ -114,6 +119,12 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
             program_seen = true;
         }
         if (!match_extension_list(rs.extension_list, entry->name)) {
+            continue;
+        }
+        // An image whose bytes another member already has is not an image of its own, and
+        // inflating it again is what makes such archives cost minutes.
+        if (entry->overlaps_earlier_member) {
+            emit_message(rs, "Overlapping member %s in %s ... skipping\n", entry->name.c_str(), name.c_str());
             continue;
         }
         if (rs.opt_list) {

@@ -8,8 +8,13 @@ SOFTWARE_LIST defaults to the MSX1 cartridge software list of Debian's mame-data
 /usr/share/games/mame/hash/msx1_cart.xml (licence CC0-1.0, stated at the top of that file).
 OUTPUT defaults to romdata/known_roms.txt beside this script's folder.
 
-The output holds one entry a line, "cccccccc Name": eight lower-case hexadecimal digits of the
-CRC-32, one blank, the canonical name; LF line ends, no header and no blank lines.
+The output holds one entry a line, "cccccccc Name<TAB>size<TAB>sha1<TAB>mapper": eight
+lower-case hexadecimal digits of the CRC-32, one blank, the canonical name, then three columns
+after tabs: the ROM's size in bytes (decimal), its SHA-1 (40 lower-case hexadecimal digits) and
+the cartridge's mapper (the value of its part's "slot" feature, where the list gives one).
+A column the list has nothing for is empty; the entries added below have only CRC and name.
+Tabs never occur in names, so a reader that wants only "cccccccc Name" cuts at the first tab.
+LF line ends, no header and no blank lines.
 
 Which software entries are used: those whose data area named "rom" holds exactly one ROM that
 carries a CRC (mirror "reload" pieces without a CRC of their own do not count) and whose size
@@ -103,7 +108,7 @@ UNKNOWN_PUBLISHER = "<unknown>"
 
 
 class BadNameText(Exception):
-    """A text that cannot be turned into a valid name."""
+    """A text of the list that cannot go into the table (a name, a SHA-1 or a mapper)."""
 
 
 def parse_arguments(argv):
@@ -115,18 +120,37 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
+# What the further columns of an entry hold: (size, sha1, mapper), each a text, "" for none.
+SHA1_PATTERN = re.compile(r"[0-9a-f]{40}")
+MAPPER_PATTERN = re.compile(r"[a-z0-9_]+")
+
+
+def rom_facts(size, rom, part):
+    """The further columns of a used entry; a SHA-1 or mapper of unexpected form is refused."""
+    sha1 = (rom.get("sha1") or "").strip().lower()
+    if sha1 and not SHA1_PATTERN.fullmatch(sha1):
+        raise BadNameText("malformed SHA-1 %r" % sha1)
+    mapper = ""
+    for feature in part.findall("feature"):
+        if feature.get("name") == "slot":
+            mapper = (feature.get("value") or "").strip()
+    if mapper and not MAPPER_PATTERN.fullmatch(mapper):
+        raise BadNameText("unexpected mapper %r" % mapper)
+    return (str(size), sha1, mapper)
+
+
 def pick_rom(software):
-    """Returns ((crc, size, rom element), None) for a usable entry, else (None, reason)."""
-    areas = [area for part in software.findall("part") for area in part.findall("dataarea")
+    """Returns ((crc, size, rom element, its part), None) for a usable entry, else (None, reason)."""
+    areas = [(part, area) for part in software.findall("part") for area in part.findall("dataarea")
              if area.get("name") == "rom"]
     if not areas:
         return None, "no rom data area"
-    roms = [rom for area in areas for rom in area.findall("rom") if rom.get("crc")]
+    roms = [(part, rom) for part, area in areas for rom in area.findall("rom") if rom.get("crc")]
     if not roms:
         return None, "no ROM with a CRC"
     if len(roms) > 1:
         return None, "more than one ROM with a CRC"
-    rom = roms[0]
+    part, rom = roms[0]
     crc = rom.get("crc").strip().lower()
     if not re.fullmatch(r"[0-9a-f]{8}", crc):
         return None, "malformed CRC"
@@ -136,7 +160,7 @@ def pick_rom(software):
         return None, "malformed size"
     if size < MIN_IMAGE_SIZE or size > MAX_IMAGE_SIZE:
         return None, "size outside 8192..525312"
-    return (crc, size, rom), None
+    return (crc, size, rom, part), None
 
 
 def clean_text(text):
@@ -302,7 +326,8 @@ def compare_names(a, b):
 
 
 def build_table(root):
-    """Returns (entries, report) where entries are (crc, name) in table order."""
+    """Returns (entries, report) where entries are (crc, name, facts) in table order; facts are
+    the texts of the further columns (size, sha1, mapper)."""
     softwares = root.findall("software")
     left_out = {}
     duplicates = []
@@ -311,7 +336,7 @@ def build_table(root):
     used_folded = set()
     entries = []
 
-    def add(crc, parts, origin):
+    def add(crc, parts, origin, facts):
         name = format_name(parts)
         if fold(name) in used_folded:
             n = parts.alt + 1
@@ -321,7 +346,7 @@ def build_table(root):
             name = format_name(parts, n)
         used_folded.add(fold(name))
         by_crc[crc] = name
-        entries.append((crc, name))
+        entries.append((crc, name, facts))
 
     used = 0
     for software in softwares:
@@ -329,16 +354,17 @@ def build_table(root):
         if picked is None:
             left_out.setdefault(reason, []).append(software.get("name"))
             continue
-        crc, _size, rom = picked
+        crc, size, rom, part = picked
         if crc in by_crc:
             left_out.setdefault("duplicate CRC", []).append(software.get("name"))
             duplicates.append((crc, software.get("name"), by_crc[crc]))
             continue
         try:
             parts = make_entry_parts(software, rom)
+            facts = rom_facts(size, rom, part)
         except BadNameText as error:
             raise BadNameText("software %s: %s" % (software.get("name"), error))
-        add(crc, parts, software.get("name"))
+        add(crc, parts, software.get("name"), facts)
         used += 1
 
     added = []
@@ -347,7 +373,7 @@ def build_table(root):
             continue
         if not NAME_PATTERN.match(name):
             raise BadNameText("extra entry %s: invalid name %r" % (crc, name))
-        add(crc, EntryParts(name, 0, 0, 0), crc)
+        add(crc, EntryParts(name, 0, 0, 0), crc, ("", "", ""))
         added.append(crc)
 
     entries.sort(key=functools.cmp_to_key(lambda x, y: compare_names(x[1], y[1])))
@@ -377,8 +403,8 @@ def main(argv):
 
     try:
         with open(arguments.output, "w", encoding="ascii", newline="\n") as output:
-            for crc, name in entries:
-                output.write("%s %s\n" % (crc, name))
+            for crc, name, facts in entries:
+                output.write("%s %s\t%s\n" % (crc, name, "\t".join(facts)))
     except OSError as error:
         print("make_known_roms: cannot write %s: %s" % (arguments.output, error), file=sys.stderr)
         return 1

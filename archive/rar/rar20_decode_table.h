@@ -29,10 +29,24 @@ struct DecodeTable {
 };
 
 // Builds `table` from `count` bit lengths (count <= MAX_TABLE_SYMBOLS); only the low four bits
-// of each length count.
+// of each length count. With c[n] the number of symbols of length n:
+//   limit[n] = (c[1] * 2^(15-1) + c[2] * 2^(15-2) + ... + c[n] * 2^(15-n)) * 2, at most 0xFFFF
+//   first_index[n] = c[1] + ... + c[n-1]
+// and `symbols` lists the symbols of length 1, then of length 2, ..., each in value order.
 void build_decode_table(DecodeTable& table, const uint8_t* lengths, uint32_t count);
 
 // Decodes the next symbol from `input` and consumes its code (1 to 15 bits).
+//
+// The code is canonical: codes are handed out in order of length, and within one length in
+// order of symbol value, each code the one before it plus one (shifted left when the length
+// grows). So all codes of length n, read as left-aligned 16-bit numbers, lie at or above
+// limit[n - 1] and below limit[n]. Decoding, in order:
+//   1. peek the next 16 bits as v (most significant first); the lowest bit is never needed,
+//      as no code is longer than 15 bits;
+//   2. the length n is the smallest with v < limit[n] (15 when none below 15 fits);
+//   3. consume n bits;
+//   4. the code is the ((v - limit[n - 1]) >> (16 - n))-th code of length n, so the symbol
+//      is symbols[first_index[n] + that].
 inline uint32_t decode_symbol(BitInput& input, const DecodeTable& table)
 {
     uint32_t value = peek_bits16(input) & 0xFFFE;

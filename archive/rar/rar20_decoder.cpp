@@ -71,6 +71,23 @@ void reset_decoder(Rar20Decoder& d)
 // Reads a new set of code tables. Lengths are deltas against the previous ones unless the
 // header says to start from zero; positions beyond this read's table size keep the values
 // they had, which matters when a later read keeps the lengths after the size grew.
+//
+// Format of a table read, bits taken most significant first:
+//   1 bit    1 = audio tables follow, 0 = LZ tables
+//   1 bit    1 = each new length is added (mod 16) to the previous one at its position;
+//            0 = the previous lengths count as zero
+//   2 bits   audio only: number of channels minus one (1 to 4 channels)
+//   19 x 4   bits: the code length of each bit-length symbol 0..18, in symbol order
+//            (0 = the symbol has no code); they make the bit-length code
+//   then, coded with the bit-length code, one length per symbol of the tables that follow,
+//   in order: LZ = 298 literal/length, 48 distance, 28 repeat-length symbols (374 in all);
+//   audio = 257 symbols per channel, channel 0 first. Each bit-length symbol means:
+//     0..15  this position's length is (previous length + symbol) mod 16
+//     16     2 more bits r: the length just decoded, again r + 3 times (3..6)
+//     17     3 more bits r: r + 3 zero lengths (3..10)
+//     18     7 more bits r: r + 11 zero lengths (11..138)
+//   A run that would pass the last position stops there.
+// Each table is then built from its lengths as a canonical code (rar20_decode_table.h).
 void read_tables(Rar20Decoder& d)
 {
     BitInput& in = d.input;
@@ -195,6 +212,10 @@ void put_byte(Rar20Decoder& d, uint8_t value)
     --d.unpacked_remaining;
 }
 
+// Audio mode: one symbol of the current channel's table, the channels taking turns byte by
+// byte (0, 1, .., channels - 1, 0, ..):
+//   0..255  the difference between the predicted byte and the real one (rar20_audio.h)
+//   256     a table read follows
 void decode_audio_symbol(Rar20Decoder& d)
 {
     uint32_t symbol = decode_symbol(d.input, d.audio_tables[d.current_channel]);
@@ -208,6 +229,22 @@ void decode_audio_symbol(Rar20Decoder& d)
     }
 }
 
+// LZ mode: one symbol of the literal/length table, then the fields that symbol calls for,
+// in this order:
+//   0..255    a literal byte
+//   256       the last match again: same length, same distance
+//   257..260  the distance used 1..4 matches ago; then a repeat-length symbol k and
+//             LENGTH_BITS[k] bits e: length = LENGTH_BASE[k] + 2 + e, plus one each for a
+//             distance of at least 0x101, 0x2000 and 0x40000
+//   261..268  a match of length 2; slot k = symbol - 261 and SHORT_BITS[k] bits e:
+//             distance = SHORT_BASE[k] + 1 + e
+//   269       a table read follows
+//   270..297  slot k = symbol - 270 and LENGTH_BITS[k] bits e: length = LENGTH_BASE[k] + 3 + e;
+//             then a distance symbol j and DISTANCE_BITS[j] bits f:
+//             distance = DISTANCE_BASE[j] + 1 + f; the length grows by one each for a distance
+//             of at least 0x2000 and 0x40000
+// Every match (symbols 256..268 and 270..297) enters its distance into the ring of the last
+// four and becomes the last match.
 void decode_lz_symbol(Rar20Decoder& d)
 {
     BitInput& in = d.input;

@@ -1,34 +1,41 @@
 #include "archive/rar/rar_block_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-
-#include "common/byte_order.h"
 
 namespace rar {
 
 namespace {
 
-constexpr std::array<uint8_t, RAR_MARKER_SIZE> RAR_MARKER = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-constexpr char ALTERNATE_MARKER[] = "Qorvex!";
-
 bool is_marker(const uint8_t* bytes)
 {
-    return std::memcmp(bytes, RAR_MARKER.data(), RAR_MARKER_SIZE) == 0 ||
-           std::memcmp(bytes, ALTERNATE_MARKER, RAR_MARKER_SIZE) == 0;
+    return std::memcmp(bytes, MARKER, MARKER_SIZE) == 0 || std::memcmp(bytes, ALTERNATE_MARKER, MARKER_SIZE) == 0;
 }
 
 void fill_entry(RarEntry& entry, const uint8_t* fixed)
 {
-    entry.packed_size = read_le32(fixed + 7);
-    entry.unpacked_size = read_le32(fixed + 11);
-    entry.host_os = fixed[15];
-    entry.crc = read_le32(fixed + 16);
-    entry.file_time = read_le32(fixed + 20);
-    entry.unpack_version = fixed[24];
-    entry.method = fixed[25];
-    entry.attributes = read_le32(fixed + 28);
+    entry.packed_size = read_le32(fixed + PACK_SIZE_AT);
+    entry.unpacked_size = read_le32(fixed + UNP_SIZE_AT);
+    entry.host_os = fixed[HOST_OS_AT];
+    entry.crc = read_le32(fixed + FILE_CRC_AT);
+    entry.file_time = read_le32(fixed + FTIME_AT);
+    entry.unpack_version = fixed[UNP_VER_AT];
+    entry.method = fixed[METHOD_AT];
+    entry.attributes = read_le32(fixed + ATTR_AT);
+}
+
+// Reads the name, which follows the fixed part where the file stands: NAME_SIZE bytes, of which at most MAX_KEPT_NAME
+// are kept, cut at the first zero byte and at the end of the file. The name is read where
+// the format puts it whatever HEAD_SIZE says, so a damaged size costs a name, not the
+// members after it.
+void read_name(RarScan& scan, uint16_t name_size, RarEntry& entry)
+{
+    size_t kept = std::min<size_t>(name_size, MAX_KEPT_NAME);
+    std::string name(kept, '\0');
+    size_t got = scan.file.read(name.data(), kept);
+    name.resize(std::min(name.find('\0'), got));
+    entry.name = std::move(name);
+    entry.name_length = static_cast<uint16_t>(kept);
 }
 
 }  // namespace
@@ -43,19 +50,19 @@ bool open_rar_archive(RarScan& scan, const std::string& path)
     if (scan.file_size < 0 || !scan.file.seek(0, SEEK_SET)) {
         return false;
     }
-    std::array<uint8_t, RAR_MARKER_SIZE> marker{};
-    if (scan.file.read(marker.data(), marker.size()) != marker.size() || !is_marker(marker.data())) {
+    uint8_t marker[MARKER_SIZE] = {};
+    if (scan.file.read(marker, MARKER_SIZE) != MARKER_SIZE || !is_marker(marker)) {
         return false;
     }
-    std::array<uint8_t, MAIN_HEADER_SIZE> main{};
-    if (scan.file.read(main.data(), main.size()) != main.size()) {
+    uint8_t main[MAIN_HEADER_SIZE] = {};
+    if (scan.file.read(main, MAIN_HEADER_SIZE) != MAIN_HEADER_SIZE) {
         return false;
     }
-    scan.archive_flags = read_le16(main.data() + 3);
+    scan.archive_flags = read_le16(main + HEAD_FLAGS_AT);
     // A main header that claims less than its fixed part, or more than the file holds, is no
     // archive we can walk.
-    uint16_t header_size = read_le16(main.data() + 5);
-    int64_t first_block = static_cast<int64_t>(RAR_MARKER_SIZE) + header_size;
+    uint16_t header_size = read_le16(main + HEAD_SIZE_AT);
+    int64_t first_block = static_cast<int64_t>(MARKER_SIZE) + header_size;
     if (header_size < MAIN_HEADER_SIZE || first_block > scan.file_size) {
         return false;
     }
@@ -69,40 +76,35 @@ bool find_next_file_header(RarScan& scan, RarFileHeader& header)
         if (start < 0) {
             return false;
         }
-        std::array<uint8_t, FILE_HEADER_FIXED_SIZE> fixed{};
-        size_t got = scan.file.read(fixed.data(), fixed.size());
+        uint8_t fixed[FILE_HEADER_FIXED_SIZE] = {};
+        size_t got = scan.file.read(fixed, FILE_HEADER_FIXED_SIZE);
         if (got < BLOCK_COMMON_SIZE) {
             return false;
         }
-        uint8_t type = fixed[2];
-        uint16_t flags = read_le16(fixed.data() + 3);
-        uint16_t header_size = read_le16(fixed.data() + 5);
-        if (type == BLOCK_END_OF_ARCHIVE || header_size < BLOCK_COMMON_SIZE) {
+        uint8_t type = fixed[HEAD_TYPE_AT];
+        uint16_t flags = read_le16(fixed + HEAD_FLAGS_AT);
+        uint16_t header_size = read_le16(fixed + HEAD_SIZE_AT);
+        if (type == ENDARC_HEAD || header_size < BLOCK_COMMON_SIZE) {
             return false;
         }
         uint64_t data_size = 0;
-        if ((flags & BLOCK_FLAG_HAS_DATA) != 0) {
-            if (got < BLOCK_WITH_DATA_SIZE) {
+        if ((flags & LONG_BLOCK) != 0) {
+            if (got < LONG_BLOCK_COMMON_SIZE) {
                 return false;
             }
-            data_size = read_le32(fixed.data() + 7);
+            data_size = read_le32(fixed + ADD_SIZE_AT);
         }
+        // HEAD_SIZE is at least 7, so every block ends beyond its start and the walk advances.
         int64_t data_start = start + header_size;
         int64_t end = data_start + static_cast<int64_t>(data_size);
-        if (end > scan.file_size) {
-            return false;
-        }
 
-        if (type != BLOCK_FILE) {
+        if (type != FILE_HEAD) {
             if (!scan.file.seek(end, SEEK_SET)) {
                 return false;
             }
             continue;
         }
-
-        // A file header: its fixed part and its whole name must lie inside the header.
-        uint16_t name_size = read_le16(fixed.data() + 26);
-        if (got < FILE_HEADER_FIXED_SIZE || header_size < FILE_HEADER_FIXED_SIZE + name_size) {
+        if (got < FILE_HEADER_FIXED_SIZE) {
             return false;
         }
         header = RarFileHeader{};
@@ -110,19 +112,8 @@ bool find_next_file_header(RarScan& scan, RarFileHeader& header)
         header.block_start = start;
         header.data_start = data_start;
         header.block_end = end;
-        fill_entry(header.entry, fixed.data());
-        if (data_start + static_cast<int64_t>(header.entry.packed_size) > scan.file_size) {
-            return false;
-        }
-
-        size_t kept = std::min<size_t>(name_size, MAX_KEPT_NAME);
-        std::string name(kept, '\0');
-        if (scan.file.read(name.data(), kept) != kept) {
-            return false;
-        }
-        name.resize(std::min(name.find('\0'), kept));
-        header.entry.name = std::move(name);
-        header.entry.name_length = static_cast<uint16_t>(kept);
+        fill_entry(header.entry, fixed);
+        read_name(scan, read_le16(fixed + NAME_SIZE_AT), header.entry);
         return true;
     }
 }

@@ -95,7 +95,7 @@ bool extract_entry(const std::string& path, const std::string& name, uint64_t ma
     if (!open_rar_archive(scan, path)) {
         return fail(result, scan.opened ? RarExtractStatus::NOT_AN_ARCHIVE : RarExtractStatus::CANNOT_OPEN);
     }
-    bool solid_archive = (scan.archive_flags & ARCHIVE_FLAG_SOLID) != 0;
+    bool solid_archive = (scan.archive_flags & MHD_SOLID) != 0;
     // The decoder (with its 1 MiB window) is only made once an entry needs decoding.
     std::unique_ptr<Rar20Decoder> decoder;
 
@@ -141,7 +141,7 @@ bool extract_entry(const std::string& path, const std::string& name, uint64_t ma
             source.remaining = entry.packed_size;
             Rar20Output output;
             output.data = result.data.data();
-            bool solid_entry = (header.file_flags & FILE_FLAG_SOLID) != 0;
+            bool solid_entry = (header.file_flags & LHD_SOLID) != 0;
             decode_entry(*decoder, source, entry.unpacked_size, solid_entry, wanted ? &output : nullptr);
             if (wanted) {
                 result.produced = output.delivered;

@@ -33,9 +33,11 @@ struct RarEntry {
 // Replaces `list` with the file entries of the archive at `path`, in archive order, and
 // answers their number. Answers 0 with an empty list when the file cannot be opened, is not an
 // archive (no marker or main header) or holds no file entry. The scan ends at the
-// end-of-archive block, at the end of the file, or at the first block whose header, name or
-// data would run past the end of the file or would not advance; the entries before it are
-// listed. When memory runs out the entries listed so far are kept.
+// end-of-archive block, at the end of the file, or at the first block whose header is too
+// short for its common part; the entries before it are listed. An entry whose name or data
+// runs past the end of the file (an archive cut short) is listed all the same, with the name
+// bytes the file holds; so is one whose name size runs past its header. When memory runs out
+// the entries listed so far are kept.
 size_t list_rar_archive(std::vector<RarEntry>& list, const std::string& path);
 
 // Releases a listing; an empty list is allowed.

@@ -6,46 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "archive/zip/zip_end_record.h"
 #include "archive/zip/zip_format.h"
 
 using namespace zip_format;
 
 namespace {
-
-// The end record is looked for in a tail of this many bytes first, then in tails twice as
-// long until the whole file has been searched: a long archive comment can push it far from
-// the end.
-constexpr int64_t END_SEARCH_FIRST_BLOCK = 2048;
-
-// Finds the end signature nearest to the end of the file that still leaves room for the
-// 22-byte record, and moves the bytes from it to the end of the file into `end_record`.
-// Answers false when there is none or the tail cannot be read. The largest block read is
-// the whole file.
-bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<uint8_t>& end_record)
-{
-    int64_t block_length = END_SEARCH_FIRST_BLOCK;
-    for (;;) {
-        block_length = std::min(block_length, file_size);
-        if (!file.seek(file_size - block_length, SEEK_SET)) {
-            return false;
-        }
-        std::vector<uint8_t> block(static_cast<size_t>(block_length));
-        if (file.read(block.data(), block.size()) != block.size()) {
-            return false;
-        }
-        for (int64_t n = block_length - static_cast<int64_t>(END_RECORD_SIZE); n >= 0; --n) {
-            if (std::memcmp(block.data() + n, END_SIGNATURE, sizeof END_SIGNATURE) == 0) {
-                block.erase(block.begin(), block.begin() + n);
-                end_record = std::move(block);
-                return true;
-            }
-        }
-        if (block_length == file_size) {
-            return false;
-        }
-        block_length *= 2;
-    }
-}
 
 void take_end_record_fields(ZipArchive& archive)
 {
@@ -189,12 +155,24 @@ const ZipEntry* next_zip_entry(ZipArchive& archive)
 
     ZipEntry& entry = archive.entry;
     take_central_header_fields(header, entry);
+    const uint8_t* name = header + CENTRAL_HEADER_SIZE;
+    const void* first_zero = std::memchr(name, 0, entry.name_length);
+    size_t name_text_length = first_zero != nullptr ? static_cast<const uint8_t*>(first_zero) - name : entry.name_length;
     try {
-        entry.name.assign(reinterpret_cast<const char*>(header + CENTRAL_HEADER_SIZE), entry.name_length);
+        entry.name.assign(reinterpret_cast<const char*>(name), name_text_length);
     } catch (const std::bad_alloc&) {
         entry.name.clear();
         archive.failure = ZIP_OUT_OF_MEMORY_IN_FILENAME;
         return nullptr;
+    }
+    uint64_t member_start = entry.local_header_offset;
+    uint64_t member_end = member_start + LOCAL_HEADER_SIZE + entry.compressed_size;
+    try {
+        entry.overlaps_earlier_member = meets_earlier_member(archive.member_ranges, member_start, member_end,
+                                                             static_cast<uint64_t>(archive.file_size));
+    } catch (const std::bad_alloc&) {
+        // Without room to remember the entry it is judged as it stands; it claims nothing.
+        entry.overlaps_earlier_member = false;
     }
     archive.dir_pos += CENTRAL_HEADER_SIZE + entry.name_length + entry.extra_length + entry.comment_length;
     return &entry;

@@ -15,10 +15,12 @@
 // The reader never prints. Every failure is handed back as a ZipFailure (zip_failure.h)
 // that the caller reports; a failure with a null short_message is one to keep silent.
 //
-// Memory: the reader holds the tail of the file that contains the end record and the
-// central directory, never more than the file's size in all; reading a member writes only
-// into the caller's buffer of the member's uncompressed_size bytes and uses at most one
-// 32 KiB input block besides (plus zlib's own state).
+// Memory: the reader holds the end record (at most 64 KiB and 22 bytes) and the central
+// directory, which must lie inside the file, plus one small record per entry handed out;
+// looking for the end record reads the file in windows of 2 KiB (zip_end_record.h),
+// however large the file. Reading a member writes only into the caller's buffer of the member's
+// uncompressed_size bytes and uses at most one 32 KiB input block besides (plus zlib's
+// own state).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "archive/zip/zip_failure.h"
+#include "archive/zip/zip_member_ranges.h"
 #include "platform/file_stream.h"
 
 // One central directory file header, as the reader keeps it. The fields are the header's
@@ -52,9 +55,16 @@ struct ZipEntry {
     uint16_t internal_attributes = 0;
     uint32_t external_attributes = 0;
     uint32_t local_header_offset = 0;
-    // The stored name exactly as it is ('/' directory parts included, no conversion);
-    // empty when name_length is 0.
+    // The stored name ('/' directory parts included, no conversion) up to its first zero
+    // byte: names are texts, and a writer that counts the terminator in name_length, or
+    // bytes hidden behind a zero, must not change what the name says. Empty when
+    // name_length is 0 or the name starts with a zero byte; name_length stays as stored.
     std::string name;
+    // Set when the bytes this member occupies meet those of an entry handed out before it
+    // in the same archive (zip_member_ranges.h): its data is another member's, or lies
+    // inside another member's header. A caller skips it rather than inflate shared bytes
+    // again; read_zip_entry still reads it when asked.
+    bool overlaps_earlier_member = false;
 };
 
 // The handle of one open archive. Everything in it belongs to the handle.
@@ -62,13 +72,15 @@ struct ZipArchive {
     std::string path;  // as given to open_zip_archive
     platform::FileStream file;
     int64_t file_size = 0;
-    // The file from the end signature to the end of the file (its length is the end
-    // record's length).
+    // The file from the end signature to the end of the file, but at most the 22 fixed
+    // bytes and the longest comment (END_RECORD_LONGEST).
     std::vector<uint8_t> end_record;
     // The whole central directory, read in one piece; its size is dir_size.
     std::vector<uint8_t> central_dir;
     uint64_t dir_pos = 0;  // offset in central_dir of the next header to hand out
     ZipEntry entry;        // the entry last handed out by next_zip_entry
+    // What the entries handed out so far occupy, for entry.overlaps_earlier_member.
+    ZipMemberRanges member_ranges;
 
     // Fields of the end record.
     uint32_t end_signature = 0;
@@ -103,7 +115,8 @@ std::unique_ptr<ZipArchive> open_zip_archive(const std::string& path, ZipFailure
 // beyond that copies it. Null with archive.failure clear: every header has been handed out.
 // Null with archive.failure set: a header (its 46 bytes and name) runs past the end of the
 // directory, or its name cannot be allocated. The archive stays open either way and must
-// still be closed.
+// still be closed. Each entry's overlaps_earlier_member is judged against every entry
+// handed out before it, from the directory alone; nothing is read from the file.
 const ZipEntry* next_zip_entry(ZipArchive& archive);
 
 // Reads the data of `entry` (the one next_zip_entry last returned for `archive`) into

@@ -108,7 +108,8 @@ TEST(RarMembers, NewerAndOlderCompressionAreRefusedByName)
               std::string::npos);
 }
 
-TEST(RarMembers, AShortMemberIsLoggedAndStillIdentified)
+// The member is identified by the 16,384 bytes it yielded, not by its stated 20,000.
+TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
 {
     Sandbox box;
     auto image = make_image(16384, 4);
@@ -119,7 +120,7 @@ TEST(RarMembers, AShortMemberIsLoggedAndStillIdentified)
     auto result = box.run({"scan"});
     EXPECT_EQ(box.read("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
     EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
-    EXPECT_NE(box.read("MSX1Scan.txt").find(" s\""), std::string::npos);
+    EXPECT_EQ(box.read("MSX1Scan.txt"), scan_line(crc32_of(image), "s"));
 }
 
 TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)

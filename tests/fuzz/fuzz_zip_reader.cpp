@@ -1,6 +1,7 @@
 // Fuzz target for the ZIP reader: the input is written to a file (the reader only reads
 // files), opened, every entry is listed and each one read into a buffer of exactly its
-// stated size, skipping members larger than the image window as the scanning layer does.
+// stated size, skipping members larger than the image window and members that share an
+// earlier member's bytes, as the scanning layer does.
 // Memory stays bounded by the input size plus one member buffer.
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint64_t output = 0;
     uLong checksum = 0;
     while (const ZipEntry* entry = next_zip_entry(*archive)) {
-        if (entry->uncompressed_size > MEMBER_LIMIT || output > OUTPUT_LIMIT_PER_INPUT) {
+        if (entry->name.find('\0') != std::string::npos || entry->name.size() > entry->name_length) {
+            __builtin_trap();  // a name is a text: it ends at its first zero byte
+        }
+        // As the scanning layer does, an entry that shares an earlier one's bytes is not read.
+        if (entry->overlaps_earlier_member || entry->uncompressed_size > MEMBER_LIMIT ||
+            output > OUTPUT_LIMIT_PER_INPUT) {
             continue;
         }
         output += entry->uncompressed_size;

@@ -11,7 +11,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(sys.argv[1])
-FOLDERS = ["common", "archive", "run", "romdata", "config", "reports", "rename", "scan", "app"]
+FOLDERS = ["common", "archive", "dat", "run", "romdata", "config", "reports", "rename", "scan", "app"]
 FORBIDDEN = re.compile(
     r"\b(fopen|freopen|fdopen|opendir|readdir|closedir|chdir|getcwd|mkdir|rmdir|unlink|"
     r"renameat2?|link|symlink|readlink|lstat|fstat|stat|access|creat|gzopen|gzdopen)\s*\("

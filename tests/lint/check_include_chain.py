@@ -14,7 +14,7 @@ import sys
 
 # Leftmost first; the same line is written at the top of docs/STYLE.md and as
 # ZARN_FOLDER_CHAIN in the top CMakeLists.txt, and both are checked against this one.
-CHAIN = ["common", "platform", "archive", "run", "romdata", "config", "reports", "rename", "scan", "app"]
+CHAIN = ["common", "platform", "archive", "dat", "run", "romdata", "config", "reports", "rename", "scan", "app"]
 CHAIN_LINE = " ← ".join(CHAIN)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

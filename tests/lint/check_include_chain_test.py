@@ -21,8 +21,8 @@ def run_check(files):
 
 
 GOOD = {
-    "CMakeLists.txt": "set(ZARN_FOLDER_CHAIN common platform archive\n  run romdata config reports rename scan app)\n",
-    "docs/STYLE.md": "    common ← platform ← archive ← run ← romdata ← config ← reports ← rename ← scan ← app\n",
+    "CMakeLists.txt": "set(ZARN_FOLDER_CHAIN common platform archive dat\n  run romdata config reports rename scan app)\n",
+    "docs/STYLE.md": "    common ← platform ← archive ← dat ← run ← romdata ← config ← reports ← rename ← scan ← app\n",
     "common/text.h": "#pragma once\n#include <string>\n",
     "run/messages.h": '#pragma once\n#include "platform/file_stream.h"\n',
     "romdata/table.cpp": '#include "romdata/table.h"\n#include "run/messages.h"\n#include "common/text.h"\n',

@@ -1,6 +1,7 @@
 // The built-in table as the program sees it: lookups, counters and the statistics line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -80,6 +81,48 @@ TEST(KnownRomTable, CountersStopAt127)
         count_up(counter);
     }
     EXPECT_EQ(counter, 127);
+}
+
+// The columns after the name reach the program beside the entry texts, which keep their
+// old form (no tab, no column leaks into a name, a list line or an export line).
+TEST(KnownRomDetails, EntriesCarryTheListsSizeSha1AndMapper)
+{
+    struct Case {
+        const char* crc;
+        uint32_t size;
+        const char* sha1;
+        const char* mapper;
+    };
+    const Case cases[] = {
+        {"4e20d256", 32768, "33536dac686b375ba13faf76a3baf2d6978904e0", ""},
+        {"0c989ad1", 16384, "f8164d3872b5d54eaeafc6de3bb98a472f0c828d", ""},
+        {"a27787af", 131072, "0733cd627467a866846e15caf1770a5594eaf4cc", "ascii8"},
+        // added by hand, not from the list: confirmed by CRC alone
+        {"af99376f", 0, "", ""},
+        {"3b8fdf44", 0, "", ""},
+        {"381b3431", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        int index = find_known_by_text(c.crc);
+        ASSERT_GE(index, 0) << c.crc;
+        EXPECT_EQ(KNOWN_ROM_DETAILS[index].size, c.size) << c.crc;
+        EXPECT_STREQ(KNOWN_ROM_DETAILS[index].sha1, c.sha1) << c.crc;
+        EXPECT_STREQ(KNOWN_ROM_DETAILS[index].mapper, c.mapper) << c.crc;
+    }
+    EXPECT_EQ(std::string(known_rom_name(find_known_by_text("4e20d256"))), "10-Yard Fight (1986) (Irem) (J)");
+}
+
+TEST(KnownRomDetails, EveryEntryHasBothSizeAndSha1OrNeither)
+{
+    int without = 0;
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        const KnownRomDetails& details = KNOWN_ROM_DETAILS[i];
+        EXPECT_EQ(std::string(KNOWN_ROM_TABLE[i]).find('\t'), std::string::npos) << i;
+        EXPECT_TRUE(std::strlen(details.sha1) == 40 || std::strlen(details.sha1) == 0) << i;
+        EXPECT_EQ(details.size == 0, details.sha1[0] == '\0') << i;
+        without += details.size == 0;
+    }
+    EXPECT_EQ(without, 3);
 }
 
 std::string stats_output(RunSettings& rs)

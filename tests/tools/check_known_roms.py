@@ -5,13 +5,16 @@ Usage:
     check_known_roms.py TABLE [--generator make_known_roms.py] [--software-list XML]
 
 Checks, each reported with the offending line numbers:
-- every line is "cccccccc Name" with the permitted name characters, LF line ends, no blank
-  lines, no blank at the start or end of a name and no two blanks in a row (names become
+- every line is "cccccccc Name<TAB>size<TAB>sha1<TAB>mapper" with the permitted name
+  characters, a decimal size inside the image window, a SHA-1 of 40 lower-case hexadecimal
+  digits and a mapper of lower-case letters, digits and "_" (each column may be empty, but
+  size and SHA-1 come together), LF line ends, no blank lines, no blank at the start or end of a name and no two blanks in a row (names become
   file names, and Windows drops a trailing blank);
 - parentheses and brackets of every name balance without nesting (the audits flag others);
 - the order: ASCII-case-folded names, a proper prefix after the longer name, else byte order;
 - no CRC twice, no name twice (letter case ignored, as file systems often do);
-- the CRCs that other parts of the program and its tests rely on are all present.
+- the CRCs that other parts of the program and its tests rely on are all present, and the
+  entries added by hand carry no size, SHA-1 or mapper.
 With --generator, and when the software list exists, the generator is run into a temporary
 file and its output must equal TABLE byte for byte; without the list that part is skipped with
 a message. Exit status 0 when every check passes, 1 otherwise.
@@ -24,10 +27,16 @@ import subprocess
 import sys
 import tempfile
 
-LINE_PATTERN = re.compile(r"^[0-9a-f]{8} [A-Za-z0-9 !&'(),.\[\]-]+$")
+LINE_PATTERN = re.compile(r"^([0-9a-f]{8}) ([A-Za-z0-9 !&'(),.\[\]-]+)\t([0-9]*)\t([0-9a-f]{40})?\t([a-z0-9_]*)$")
+
+# The sizes the program accepts as an image.
+MIN_IMAGE_SIZE = 8192
+MAX_IMAGE_SIZE = 525312
 
 # Entries the program's own tests and documents name.
 REQUIRED_CRCS = ["4e20d256", "f83d4b0d", "0c989ad1", "af99376f", "3b8fdf44", "381b3431", "64283863"]
+# The entries the generator adds of its own; the list gives nothing more about them.
+ADDED_CRCS = ["af99376f", "3b8fdf44", "381b3431"]
 
 DEFAULT_SOFTWARE_LIST = "/usr/share/games/mame/hash/msx1_cart.xml"
 
@@ -79,11 +88,18 @@ def check_table(data):
     crcs, names = {}, {}
     previous = None
     for number, line in enumerate(lines, 1):
-        if not LINE_PATTERN.match(line):
+        match = LINE_PATTERN.match(line)
+        if not match:
             faults.append("line %d: malformed: %r" % (number, line))
             previous = None
             continue
-        crc, name = line[:8], line[9:]
+        crc, name, size, sha1, mapper = match.groups()
+        if bool(size) != bool(sha1):
+            faults.append("line %d: size and SHA-1 must both be given or both be empty" % number)
+        if size and not MIN_IMAGE_SIZE <= int(size) <= MAX_IMAGE_SIZE:
+            faults.append("line %d: size %s outside the image window" % (number, size))
+        if crc in ADDED_CRCS and (size or sha1 or mapper):
+            faults.append("line %d: an added entry carries facts the list does not give" % number)
         if name != name.strip() or "  " in name:
             faults.append("line %d: stray blanks in the name: %r" % (number, name))
         if not groups_balance(name):

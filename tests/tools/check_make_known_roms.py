@@ -6,7 +6,8 @@ Usage: check_make_known_roms.py path/to/make_known_roms.py
 The real list exercises only some rules (it has no name clash, for one), so this list holds
 one software entry per rule: the size window at its four edges, multi-ROM and ROM-less
 entries, mirrors without a CRC, a repeated CRC, every kind of tag, the regional pair of
-titles, the non-ASCII and punctuation replacements, and clashes that need "[aN]" tags.
+titles, the non-ASCII and punctuation replacements, clashes that need "[aN]" tags, and the
+size, SHA-1 and mapper columns (a mapper taken from the part that holds the used ROM only).
 Exit status 0 when the generator's table and report are as expected, 1 otherwise.
 """
 
@@ -16,16 +17,18 @@ import sys
 import tempfile
 
 
-def software(name, description, year, publisher, roms, extra=""):
-    """One software entry; roms are (size, crc or None, extra attributes) in one rom area."""
+def software(name, description, year, publisher, roms, extra="", features=""):
+    """One software entry; roms are (size, crc or None, extra attributes) in one rom area;
+    features are the part's <feature> elements."""
     rom_lines = []
     for size, crc, attributes in roms:
         crc_text = ' crc="%s"' % crc if crc else ""
         rom_lines.append('<rom name="r" size="%d"%s %s/>' % (size, crc_text, attributes))
     return ('<software name="%s"><description>%s</description><year>%s</year>'
-            '<publisher>%s</publisher>%s<part name="cart" interface="msx_cart">'
+            '<publisher>%s</publisher>%s<part name="cart" interface="msx_cart">%s'
             '<dataarea name="rom" size="%d">%s</dataarea></part></software>\n'
-            % (name, description, year, publisher, extra, roms[0][0] if roms else 0, "".join(rom_lines)))
+            % (name, description, year, publisher, extra, features, roms[0][0] if roms else 0,
+               "".join(rom_lines)))
 
 
 def one_rom(size, crc, attributes=""):
@@ -71,6 +74,17 @@ ENTRIES = [
     # a clash of an [a2] takes the next number after its own, not a free lower one
     software("gap1", "Gap (Japan, alt 2)", "1985", "A", one_rom(16384, "0000001a")),
     software("gap2", "Gap (Japan, alt 2)", "1985", "A", one_rom(16384, "0000001b")),
+    # the further columns: SHA-1 lower-cased, the part's slot feature as the mapper (other
+    # features ignored), and a slot on another part than the one with the ROM not taken
+    software("hashed", "Hashed (Japan)", "1987", "A",
+             one_rom(131072, "0000001c", 'sha1="0733CD627467A866846E15CAF1770A5594EAF4CC"'),
+             features='<feature name="pcb" value="TA-1M"/><feature name="slot" value="ascii8"/>'
+                      '<feature name="mapper" value="M60002-0125SP"/>'),
+    '<software name="twoparts"><description>Two Parts (Japan)</description><year>1985</year>'
+    '<publisher>A</publisher><part name="disk" interface="floppy"><feature name="slot" value="konami"/>'
+    '</part><part name="cart" interface="msx_cart"><dataarea name="rom" size="8192">'
+    '<rom name="r" size="8192" crc="0000001d" sha1="33536dac686b375ba13faf76a3baf2d6978904e0"/>'
+    '</dataarea></part></software>\n',
 ]
 
 # Entries expected in the table, in table order.
@@ -96,11 +110,21 @@ EXPECTED_NAMES = [
     "0000000d Status Bad (1985) (C) (J) [a1][b1]",
     "00000011 Versioned (1986) (E) (B) (v1.1)",
     "00000014 Alpha Roid - Q-bert-x (1986) (Unknown) (J)",
+    "0000001c Hashed (1987) (A) (J)",
+    "0000001d Two Parts (1985) (A) (J)",
 ]
 
+# The columns after the name of some entries: size, SHA-1, mapper.
+EXPECTED_COLUMNS = {
+    "0000001c": ["131072", "0733cd627467a866846e15caf1770a5594eaf4cc", "ascii8"],
+    "0000001d": ["8192", "33536dac686b375ba13faf76a3baf2d6978904e0", ""],
+    "00000002": ["8192", "", ""],
+    "af99376f": ["", "", ""],
+}
+
 EXPECTED_REPORT_LINES = [
-    "software entries read: 26",
-    "used: 21",
+    "software entries read: 28",
+    "used: 23",
     "left out: 5",
     "  duplicate CRC: 1 (again)",
     "  more than one ROM with a CRC: 1 (twochips)",
@@ -149,6 +173,16 @@ def main(argv):
         if lines[-1] != "":
             faults.append("the table does not end in a line end")
         lines = lines[:-1]
+        columns = {}
+        for line in lines:
+            fields = line.split("\t")
+            if len(fields) != 4:
+                faults.append("not four tab-separated columns: %r" % line)
+            columns[line[:8]] = fields[1:]
+        for crc, expected_columns in EXPECTED_COLUMNS.items():
+            if columns.get(crc) != expected_columns:
+                faults.append("columns of %s: got %r, expected %r" % (crc, columns.get(crc), expected_columns))
+        lines = [line.split("\t")[0] for line in lines]
         listed = [line for line in lines if line not in EXTRA_LINES]
         for extra in EXTRA_LINES:
             if extra not in lines:
@@ -168,6 +202,11 @@ def main(argv):
         if bad.returncode != 1 or "hash" not in bad.stderr:
             faults.append("an unmappable character was not refused (status %d): %s"
                           % (bad.returncode, bad.stderr))
+        # So must a SHA-1 that is not one, rather than reach the table as a column.
+        bad = run_generator(generator, write_list(folder, [
+            software("badsha", "Bad Sha (Japan)", "1985", "A", one_rom(16384, "00000001", 'sha1="xyz"'))]), output)
+        if bad.returncode != 1 or "badsha" not in bad.stderr:
+            faults.append("a malformed SHA-1 was not refused (status %d): %s" % (bad.returncode, bad.stderr))
 
     for fault in faults:
         print("check_make_known_roms: " + fault)

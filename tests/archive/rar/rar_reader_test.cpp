@@ -2,6 +2,8 @@
 // listing fields, the name comparison, and what extraction answers for each kind of entry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "archive/rar/rar_reader.h"
 #include "archive/rar/rar_stream_writer.h"
 #include "archive/rar/rar_test_archive.h"
@@ -183,42 +185,96 @@ TEST(RarReader, SkipsSubBlocksAndStopsAtTheEndBlock)
     extract_text(path, "after.txt", RarExtractStatus::NOT_FOUND);
 }
 
-// A damaged block ends the scan; the entries before it stay listed and extractable.
+// A block the file does not hold whole, or whose header size is below the common part, ends
+// the scan; the entries before it stay listed and extractable.
 TEST(RarReader, DamagedBlocksEndTheScan)
 {
     struct Case {
         const char* what;
-        Bytes tail;  // after one good entry
+        Bytes tail;              // after one good entry
+        bool ends_file = false;  // nothing follows the tail
     };
-    TestEntry name_past_header = stored_entry("bad.txt", text_bytes("bad"));
-    name_past_header.name_size_field = 40;
-    TestEntry packed_past_end = stored_entry("bad.txt", text_bytes("bad"));
-    packed_past_end.packed_size_field = 1000;
-    TestEntry header_past_end = stored_entry("bad.txt", text_bytes("bad"));
-    header_past_end.header_size_field = 5000;
     TestEntry header_too_small = stored_entry("bad.txt", text_bytes("bad"));
     header_too_small.header_size_field = 6;
-    TestEntry header_below_fixed_part = stored_entry("bad.txt", text_bytes("bad"));
-    header_below_fixed_part.header_size_field = 20;
     Bytes sub_data_past_end = other_block(0x77, Bytes(3, 0), Bytes(10, 0));
     sub_data_past_end[7] = 0xF0;
-    for (const Case& c : {Case{"name past its header", file_block(name_past_header)},
-                          Case{"packed data past the end", file_block(packed_past_end)},
-                          Case{"header past the end", file_block(header_past_end)},
-                          Case{"header size below 7", file_block(header_too_small)},
-                          Case{"file header below 32", file_block(header_below_fixed_part)},
+    Bytes fixed_part_cut = file_block(stored_entry("bad.txt", text_bytes("bad")));
+    fixed_part_cut.resize(31);
+    for (const Case& c : {Case{"header size below 7", file_block(header_too_small)},
                           Case{"sub-block data past the end", sub_data_past_end},
                           Case{"a few stray bytes", Bytes{1, 2, 3}},
-                          Case{"a zero header", Bytes(40, 0)}}) {
+                          Case{"a zero header", Bytes(40, 0)},
+                          Case{"a file header's fixed part cut by the end", fixed_part_cut, true}}) {
         TempDir dir;
         Bytes archive = make_archive({stored_entry("good.txt", text_bytes("good"))}, 0, false);
         append(archive, c.tail);
-        append(archive, file_block(stored_entry("later.txt", text_bytes("later"))));
+        if (!c.ends_file) {
+            append(archive, file_block(stored_entry("later.txt", text_bytes("later"))));
+        }
         std::string path = dir.write("damaged.rar", archive);
         EXPECT_EQ(listed_names(path), std::vector<std::string>{"good.txt"}) << c.what;
         EXPECT_EQ(extract_text(path, "good.txt"), "good") << c.what;
         extract_text(path, "bad.txt", RarExtractStatus::NOT_FOUND);
     }
+}
+
+// A file header whose sizes do not fit its header or the file is still an entry: the name is
+// read from offset 32 up to its first zero byte and the end of the file, the data is found at
+// the block's start plus its header size and read up to the end of the file, and the scan
+// goes on at the block's end.
+TEST(RarReader, SizesPastTheHeaderOrTheFileKeepTheEntry)
+{
+    struct Case {
+        const char* what;
+        TestEntry bad;
+        bool later_listed;     // the entry behind it is still found
+        std::string content;   // what "bad.txt" yields
+    };
+    auto bad_entry = [](const Bytes& content) { return stored_entry("bad.txt", content); };
+    Case name_past_header{"name size past its header", bad_entry(Bytes{0, 'b', 'a', 'd'}), true,
+                          std::string("\0bad", 4)};
+    name_past_header.bad.name_size_field = 40;
+    Case header_below_fixed_part{"header size inside the fixed part", bad_entry(text_bytes("bad")), false,
+                                 "\x4C\x3D\x8E"};  // offsets 20..22: the first bytes of the file time
+    header_below_fixed_part.bad.header_size_field = 20;
+    Case packed_past_end{"packed data past the end", bad_entry(text_bytes("bad")), false, "bad"};
+    packed_past_end.bad.packed_size_field = 1000;
+    Case header_past_end{"header past the end", bad_entry(text_bytes("bad")), false, ""};
+    header_past_end.bad.header_size_field = 5000;
+    for (const Case& c : {name_past_header, header_below_fixed_part, packed_past_end, header_past_end}) {
+        TempDir dir;
+        Bytes archive = make_archive({stored_entry("good.txt", text_bytes("good")), c.bad}, 0, false);
+        append(archive, file_block(stored_entry("later.txt", text_bytes("later"))));
+        std::string path = dir.write("damaged.rar", archive);
+        std::vector<std::string> names = listed_names(path);
+        ASSERT_GE(names.size(), 2u) << c.what;
+        EXPECT_EQ(names[0], "good.txt") << c.what;
+        EXPECT_EQ(names[1], "bad.txt") << c.what;
+        EXPECT_EQ(names.size() == 3 && names[2] == "later.txt", c.later_listed) << c.what;
+        EXPECT_EQ(extract_text(path, "bad.txt"), c.content) << c.what;
+        if (c.later_listed) {
+            EXPECT_EQ(extract_text(path, "later.txt"), "later") << c.what;
+        }
+    }
+}
+
+// The reference extractor reads the same damaged header alike: the data behind the header
+// size, and the entry after it found.
+TEST(RarReader, ANameSizePastItsHeaderAgreesWithUnar)
+{
+    if (std::system("unar -v >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "unar is not installed";
+    }
+    TempDir dir;
+    TestEntry odd = stored_entry("odd.txt", Bytes{0, 'o', 'd', 'd'});
+    odd.name_size_field = 40;
+    std::string path = dir.write("odd.rar", make_archive({odd, stored_entry("later.txt", text_bytes("later"))}));
+    TempDir out;
+    std::string command = "unar -q -f -D -o '" + out.path.string() + "' '" + path + "' >/dev/null 2>&1";
+    // Its answer is not looked at: it may fail on the odd entry, whose name it takes whole.
+    [[maybe_unused]] int status = std::system(command.c_str());
+    EXPECT_EQ(read_file(out.path / "later.txt"), text_bytes("later"));
+    EXPECT_EQ(extract_text(path, "later.txt"), "later");
 }
 
 TEST(RarReader, StoredEntriesYieldWhatIsThere)

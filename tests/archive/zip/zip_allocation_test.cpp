@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "archive/zip/zip_reader.h"
@@ -113,6 +114,36 @@ TEST(ZipAllocation, NeverExceedsTheFileSize)
         close_zip_archive(archive);
         size_t largest = largest_allocation;
         EXPECT_LE(largest, bytes.size());
+    }
+}
+
+TEST(ZipAllocation, TheEndRecordSearchStaysUnderOneMebibyteWhateverTheFileSize)
+{
+    // Sparse files of 300 MB: one without any end record (a download named .zip that
+    // is no archive), one whose archive lies at the start with the zeros behind it.
+    constexpr uintmax_t SIZE = 300u << 20;
+    TempDir temp;
+    TestMember member = stored("a.rom", sample_data(2000, 2));
+    Bytes archive = one_member_zip(member);
+    for (bool with_archive : {false, true}) {
+        SCOPED_TRACE(with_archive);
+        std::string path = temp.write("big.zip", with_archive ? archive : Bytes(archive.size(), 'x'));
+        std::filesystem::resize_file(path, SIZE);
+
+        largest_allocation = 0;
+        ZipFailure failure;
+        std::unique_ptr<ZipArchive> opened = open_zip_archive(path, failure);
+        size_t largest = largest_allocation;
+        EXPECT_LT(largest, size_t{1} << 20);
+        if (with_archive) {
+            ASSERT_NE(opened, nullptr) << short_message_of(failure);
+            const ZipEntry* entry = next_zip_entry(*opened);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->name, "a.rom");
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(short_message_of(failure), "Reading ECD");
+        }
     }
 }
 

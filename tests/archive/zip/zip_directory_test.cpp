@@ -79,6 +79,34 @@ TEST(ZipDirectory, NameOfLengthZeroGivesAnEmptyName)
     EXPECT_EQ(walk.entries[0].read_result, 0);
 }
 
+TEST(ZipDirectory, ANameEndsAtItsFirstZeroByte)
+{
+    struct Case {
+        std::string stored_name;
+        std::string name;
+    };
+    const Case cases[] = {
+        {std::string("game.rom\0", 9), "game.rom"},  // a writer that counts the terminator
+        {std::string("game.rom\0.txt", 13), "game.rom"},
+        {std::string("\0game.rom", 9), ""},
+        {std::string("a\0\0", 3), "a"},
+    };
+    TempDir temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A name after the cut one shows that the directory is still stepped by the
+        // stored length.
+        TestArchive archive;
+        archive.members = {stored(c.stored_name, sample_data(10, 21)), stored("next.rom", sample_data(10, 22))};
+        Walk walk = walk_archive(temp.write("zero.zip", build_zip(archive)));
+        ASSERT_TRUE(walk.opened) << walk.open_failure;
+        ASSERT_EQ(walk.entries.size(), 2u);
+        EXPECT_EQ(walk.entries[0].name, c.name);
+        EXPECT_EQ(walk.entries[0].read_result, 0);
+        EXPECT_EQ(walk.entries[1].name, "next.rom");
+    }
+}
+
 struct DirectoryCase {
     const char* label;
     std::function<Bytes()> make;

@@ -41,6 +41,7 @@ Walk walk_archive(const std::string& path)
         walked.name = entry->name;
         walked.crc = entry->crc;
         walked.uncompressed_size = entry->uncompressed_size;
+        walked.overlaps_earlier_member = entry->overlaps_earlier_member;
         Bytes buffer(entry->uncompressed_size);
         walked.read_result = read_zip_entry(*entry, *archive, buffer.data());
         walked.read_failure = short_message_of(archive->failure);

@@ -48,6 +48,7 @@ struct WalkedEntry {
     std::string name;
     uint32_t crc = 0;             // as the directory states it
     uint32_t uncompressed_size = 0;
+    bool overlaps_earlier_member = false;
     int read_result = 0;
     std::string read_failure;     // short message of a failed read
     Bytes data;                   // what was read (on success)

@@ -15,6 +15,8 @@ void put_bytes(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.beg
 
 void put_text(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 
+uint16_t flags_of(const TestMember& member) { return member.data_descriptor ? 0x0008 : 0; }
+
 uint32_t crc_of(const Bytes& data)
 {
     return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
@@ -107,40 +109,58 @@ Bytes build_zip(const TestArchive& archive)
     Bytes out = archive.leading;
     std::vector<uint32_t> local_offsets;
     std::vector<Bytes> payloads;
+    std::vector<uint32_t> crcs;  // once per member: the directory may list one many times
     for (const TestMember& member : archive.members) {
         Bytes payload = member.deflate ? deflate_raw(member.data) : member.data;
         uint16_t method = member.method.value_or(member.deflate ? 8 : 0);
         local_offsets.push_back(static_cast<uint32_t>(out.size()));
+        uint32_t crc = member.crc.value_or(crc_of(member.data));
+        uint32_t compressed_size = member.compressed_size.value_or(static_cast<uint32_t>(payload.size()));
+        uint32_t uncompressed_size = member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size()));
         put_le32(out, 0x04034B50);
         put_le16(out, member.version_needed.value_or(member.deflate ? 20 : 10));
-        put_le16(out, 0);  // flags
+        put_le16(out, flags_of(member));
         put_le16(out, method);
         put_le16(out, 0);  // time
         put_le16(out, 0x21);  // date 1980-01-01
-        put_le32(out, member.crc.value_or(crc_of(member.data)));
-        put_le32(out, member.compressed_size.value_or(static_cast<uint32_t>(payload.size())));
-        put_le32(out, member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size())));
+        put_le32(out, member.data_descriptor ? 0 : crc);
+        put_le32(out, member.data_descriptor ? 0 : compressed_size);
+        put_le32(out, member.data_descriptor ? 0 : uncompressed_size);
         put_le16(out, member.local_name_length.value_or(static_cast<uint16_t>(member.name.size())));
         put_le16(out, member.local_extra_length.value_or(static_cast<uint16_t>(member.local_extra.size())));
         put_text(out, member.name);
         put_bytes(out, member.local_extra);
         put_bytes(out, payload);
+        if (member.data_descriptor) {
+            put_le32(out, 0x08074B50);
+            put_le32(out, crc);
+            put_le32(out, compressed_size);
+            put_le32(out, uncompressed_size);
+        }
+        put_bytes(out, member.gap_after);
         payloads.push_back(std::move(payload));
+        crcs.push_back(crc);
     }
 
+    std::vector<size_t> order = archive.central_order;
+    if (order.empty()) {
+        for (size_t i = 0; i < archive.members.size(); ++i) {
+            order.push_back(i);
+        }
+    }
     uint32_t dir_offset = static_cast<uint32_t>(out.size());
-    for (size_t i = 0; i < archive.members.size(); ++i) {
+    for (size_t i : order) {
         const TestMember& member = archive.members[i];
         put_le32(out, 0x02014B50);
         out.push_back(20);  // made by 2.0
         out.push_back(3);   // on Unix
         out.push_back(member.version_needed.value_or(member.deflate ? 20 : 10));
         out.push_back(member.os_needed);
-        put_le16(out, 0);
+        put_le16(out, flags_of(member));
         put_le16(out, member.method.value_or(member.deflate ? 8 : 0));
         put_le16(out, 0);
         put_le16(out, 0x21);
-        put_le32(out, member.crc.value_or(crc_of(member.data)));
+        put_le32(out, crcs[i]);
         put_le32(out, member.compressed_size.value_or(static_cast<uint32_t>(payloads[i].size())));
         put_le32(out, member.uncompressed_size.value_or(static_cast<uint32_t>(member.data.size())));
         put_le16(out, member.central_name_length.value_or(static_cast<uint16_t>(member.name.size())));
@@ -156,7 +176,7 @@ Bytes build_zip(const TestArchive& archive)
     }
     uint32_t dir_size = static_cast<uint32_t>(out.size()) - dir_offset;
 
-    uint16_t count = static_cast<uint16_t>(archive.members.size());
+    uint16_t count = static_cast<uint16_t>(order.size());
     put_le32(out, 0x06054B50);
     put_le16(out, archive.this_disk);
     put_le16(out, archive.dir_start_disk);

@@ -32,6 +32,12 @@ struct TestMember {
     std::optional<uint16_t> local_name_length;
     std::optional<uint16_t> local_extra_length;
     Bytes local_extra;
+
+    // Flag bit 3 as streaming writers set it: the local header's CRC and sizes are zero
+    // and a data descriptor (with its signature) follows the data.
+    bool data_descriptor = false;
+    // Bytes after the member's data (and descriptor) that belong to no member.
+    Bytes gap_after;
 };
 
 struct TestArchive {
@@ -40,6 +46,10 @@ struct TestArchive {
     std::string comment;
     std::optional<uint16_t> comment_length;
     Bytes trailing;  // bytes after the comment
+    // The central directory headers as indices into members, in directory order; empty:
+    // one per member, in member order. An index given twice makes two entries share one
+    // member's bytes.
+    std::vector<size_t> central_order;
 
     // End record fields; unset ones follow from the members.
     uint16_t this_disk = 0;

@@ -1,0 +1,74 @@
+// Looking for the end record from the back of the file, one window at a time.
+#include "archive/zip/zip_end_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "archive/zip/zip_format.h"
+
+using namespace zip_format;
+
+namespace {
+
+constexpr int64_t RECORD_SIZE = static_cast<int64_t>(END_RECORD_SIZE);
+
+static_assert(END_SEARCH_WINDOW >= RECORD_SIZE, "a window must hold a whole record");
+
+// Reads `length` bytes at `offset` into `bytes`; answers false unless all of them came.
+bool read_at(platform::FileStream& file, int64_t offset, int64_t length, std::vector<uint8_t>& bytes)
+{
+    bytes.resize(static_cast<size_t>(length));
+    return file.seek(offset, SEEK_SET) && file.read(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// The position in `window` of the last signature that has a whole record's room before
+// the window's end, or -1.
+int64_t last_signature_in(const std::vector<uint8_t>& window)
+{
+    for (int64_t n = static_cast<int64_t>(window.size()) - RECORD_SIZE; n >= 0; --n) {
+        if (window[n] == END_SIGNATURE[0] && std::memcmp(window.data() + n, END_SIGNATURE, sizeof END_SIGNATURE) == 0) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<uint8_t>& end_record)
+{
+    std::vector<uint8_t> window;
+    int64_t window_end = file_size;
+    while (window_end >= RECORD_SIZE) {
+        int64_t window_start = std::max<int64_t>(0, window_end - END_SEARCH_WINDOW);
+        if (!read_at(file, window_start, window_end - window_start, window)) {
+            return false;
+        }
+        int64_t n = last_signature_in(window);
+        if (n >= 0) {
+            int64_t record_at = window_start + n;
+            int64_t record_end = std::min(file_size, record_at + END_RECORD_LONGEST);
+            if (record_end <= window_end) {
+                // The usual case: the record and what follows it lie in this window.
+                window.erase(window.begin() + (record_end - window_start), window.end());
+                window.erase(window.begin(), window.begin() + n);
+                end_record = std::move(window);
+                return true;
+            }
+            // A long comment, or bytes after it, reach past this window: read the record
+            // again in one piece.
+            if (!read_at(file, record_at, record_end - record_at, window)) {
+                return false;
+            }
+            end_record = std::move(window);
+            return true;
+        }
+        if (window_start == 0) {
+            break;
+        }
+        // The next window ends where a record starting just before this one would end.
+        window_end = window_start + RECORD_SIZE - 1;
+    }
+    return false;
+}
