@@ -74,29 +74,29 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
 }
 
 // Rename, move and in-place runs: the archive's one image member decides its new name.
-static void rename_single_member_archive(RunSettings& rs, const std::string& name)
+// The first pass left the archive open; this pass goes over its directory again.
+static void rename_single_member_archive(RunSettings& rs, const std::string& name, ArchiveHandle& archive)
 {
-    ArchiveHandle archive = open_reported(rs, name);
-    if (archive) {
-        while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
-            // The first phase has already said why an overlapping member is skipped.
-            if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name) ||
-                entry->overlaps_earlier_member) {
-                continue;
-            }
-            rs.from_archive = true;
-            if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
-                uint32_t crc = entry->crc;
-                uint32_t size = entry->uncompressed_size;
-                close_zip_archive(archive);
-                identify_image(rs, crc, size, name);
-                rs.from_archive = false;
-            } else {
-                read_zip_member(rs, *entry, name, archive, true);
-            }
-            return;
+    rewind_zip_entries(*archive);
+    while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
+        // The first phase has already said why an overlapping member is skipped.
+        if (is_empty_member(*entry) || !match_extension_list(rs.extension_list, entry->name) ||
+            entry->overlaps_earlier_member) {
+            continue;
         }
+        rs.from_archive = true;
+        if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
+            uint32_t crc = entry->crc;
+            uint32_t size = entry->uncompressed_size;
+            close_zip_archive(archive);
+            identify_image(rs, crc, size, name);
+            rs.from_archive = false;
+        } else {
+            read_zip_member(rs, *entry, name, archive, true);
+        }
+        return;
     }
+    close_zip_archive(archive);
     emit_message(rs, "NO %s %s found in %s\n", "MSX1", "ROMS", name.c_str());
 }
 
@@ -138,14 +138,15 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         }
         ++member_count;
     }
-    close_zip_archive(archive);
 
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
+        close_zip_archive(archive);
         report_skipped_archive(rs, member_count, name, program_seen);
         return;
     }
     if (rs.opt_list || rs.opt_scan) {
         return;
     }
-    rename_single_member_archive(rs, name);
+    // Kept open for the second pass: one open per archive per run.
+    rename_single_member_archive(rs, name, archive);
 }
