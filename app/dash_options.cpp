@@ -19,6 +19,17 @@ const DashOption DASH_OPTIONS[] = {
          rs.opt_version = true;
          return DashOutcome::STOP;
      }},
+    {"--dry-run", "-n", nullptr, "Decide every step, change nothing; print the plan",
+     [](RunSettings& rs, const char*) {
+         rs.opt_dry_run = true;
+         return DashOutcome::GO_ON;
+     }},
+    {"--report", nullptr, "<file>", "Write a CSV report of every image examined to <file>",
+     [](RunSettings& rs, const char* value) {
+         rs.opt_report = true;
+         rs.report_path = value;
+         return DashOutcome::GO_ON;
+     }},
 };
 
 // "--report <file>, -r" as --help shows it on the left of its line.

@@ -12,10 +12,12 @@
 #include "config/config_file.h"
 #include "config/pattern_match.h"
 #include "reports/mess_export.h"
+#include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
+#include "scan/report_rows.h"
 #include "scan/walk.h"
 
 namespace {
@@ -42,6 +44,9 @@ void report_conflict(const RunSettings& rs)
 // The walk modes: rename, move, inplace, offload, list and scan.
 void run_walk_modes(RunSettings& rs)
 {
+    if (rs.opt_report) {
+        begin_collection_report(rs);
+    }
     ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
     if (rs.opt_list) {
         // A list run ends like a rename run (the lists and the database are written),
@@ -66,6 +71,9 @@ void run_walk_modes(RunSettings& rs)
     if (rs.opt_rename) {
         write_miss_list(rs, [&rs](int entry) { return excluded_from_miss_list(rs, entry); });
         write_have_list(rs);
+    }
+    if (!close_collection_report(rs)) {
+        rs.write_failed = true;
     }
 }
 
@@ -113,6 +121,11 @@ int run_program(int argc, const char* const* argv)
     if (modes >= 2) {
         report_conflict(rs);
         return finish_run_with(rs, EXIT_USAGE);
+    }
+    if (rs.opt_dry_run) {
+        // From here on nothing is written or moved: the run decides as a real one and
+        // records the effects (platform/dry_run.h).
+        platform::start_dry_run();
     }
     print_banner(rs.opt_banner_only ? stdout : stderr);
     if (rs.opt_banner_only) {

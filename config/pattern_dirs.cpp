@@ -2,19 +2,11 @@
 
 #include "run/messages.h"
 #include "run/names.h"
+#include "run/planned_steps.h"
 #include "run/run_settings.h"
 #include "platform/file_system.h"
 
 namespace {
-
-bool make_level(RunSettings& rs, const std::string& path)
-{
-    if (platform::create_directory(path)) {
-        return true;
-    }
-    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
-    return false;
-}
 
 bool seen_before(const PatternTable& patterns, size_t index)
 {
@@ -31,7 +23,7 @@ bool seen_before(const PatternTable& patterns, size_t index)
 bool create_pattern_dirs(RunSettings& rs)
 {
     const std::string& ren_dir = ren_dir_name();
-    if (!make_level(rs, ren_dir)) {
+    if (!make_directory(rs, ren_dir)) {
         return false;
     }
     int announced = 0;
@@ -49,7 +41,7 @@ bool create_pattern_dirs(RunSettings& rs)
              sep = directory.find(platform::PATH_SEPARATOR, sep + 1)) {
             std::string level = format_text("%s%c%s", ren_dir.c_str(), platform::PATH_SEPARATOR,
                                             directory.substr(0, sep).c_str());
-            if (!make_level(rs, level)) {
+            if (!make_directory(rs, level)) {
                 return false;
             }
         }

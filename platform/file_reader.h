@@ -8,7 +8,8 @@
 // the configuration) keep their buffered FileStream.
 //
 // Opening follows the rules of every file the program reads (open_file_posix.h): only a
-// regular file opens (a link counts as what it points to), and opening never waits.
+// regular file opens (a link counts as what it points to), and opening never waits; in a
+// dry run the bytes come from where the planned state has put the name (dry_run.h).
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/dry_run.h"
 #include "platform/open_file_posix.h"
 
 namespace platform {
@@ -40,8 +41,13 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept
 bool FileReader::open(const std::string& path)
 {
     close();
+    std::string name = path;
+    // A dry run reads the bytes that the planned state holds under that name.
+    if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
+        return false;
+    }
     ++opens_made;
-    fd_ = open_regular_file_to_read(path, size_);
+    fd_ = open_regular_file_to_read(name, size_);
     if (fd_ < 0) {
         size_ = 0;
         return false;

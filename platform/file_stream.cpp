@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dry_run.h"
+#include "platform/native_file_system.h"
 #include "platform/open_file_posix.h"
 
 namespace platform {
@@ -59,6 +61,21 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
 }
 
 bool FileStream::open(const std::string& path, const char* mode)
+{
+    std::string name = path;
+    if (dry_run_active()) {
+        // A dry run writes nothing and reads the files where the plan has put them.
+        if (stream_mode_writes(mode)) {
+            name = native::null_device();
+        } else if (!dry_run_source_for_reading(path, name)) {
+            close();
+            return false;
+        }
+    }
+    return open_despite_dry_run(name, mode);
+}
+
+bool FileStream::open_despite_dry_run(const std::string& path, const char* mode)
 {
     close();
     int flags = 0;

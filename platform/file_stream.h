@@ -29,8 +29,13 @@ public:
     FileStream& operator=(const FileStream&) = delete;
 
     // Opens `path` with `mode`; is_open() tells whether that worked. An open stream is
-    // closed first. Fails as described above for what is not a file.
+    // closed first. Fails as described above for what is not a file. In a dry run
+    // (dry_run.h) a stream opened for writing writes to the null device, and one opened
+    // for reading reads the file where the plan has put it.
     bool open(const std::string& path, const char* mode);
+    // As open, also in a dry run: for the one file a dry run is asked to write, the
+    // collection report.
+    bool open_despite_dry_run(const std::string& path, const char* mode);
     bool is_open() const { return file_ != nullptr; }
     // Flushes and closes; answers false when buffered data could not be written.
     bool close();

@@ -19,6 +19,10 @@ inline constexpr char PATH_SEPARATOR = '\\';
 inline constexpr char PATH_SEPARATOR = '/';
 #endif
 
+// True for a path that does not depend on the current directory ("/x" on POSIX; "C:\x"
+// and "\\server\x" on Windows).
+bool is_absolute_path(const std::string& path);
+
 // The fall-back place for output files that cannot be created in the start directory
 // (the root directory of drive C on Windows): "/" on POSIX.
 std::string fallback_root_directory();

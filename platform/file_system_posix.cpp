@@ -2,6 +2,8 @@
 // directory and the way back to a saved one, the program's own path and directory
 // creation. Moves live in move_file_posix.cpp.
 #include "platform/file_system.h"
+#include "platform/dir_listing.h"
+#include "platform/native_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,27 +21,6 @@ namespace platform {
 std::string fallback_root_directory() { return "/"; }
 
 std::string offload_directory() { return "/mnt/h/temp/"; }
-
-// A listing keeps every name in one block, one after the other, and a small record per
-// entry: a directory of 50,000 entries costs two allocations that grow, not 50,000
-// strings, and each name is copied once into the block and once out to the caller.
-struct ListedEntry {
-    uint32_t name_at = 0;  // offset of the name in DirListing::names
-    uint32_t name_length = 0;
-    uint32_t size_low = 0;
-    bool is_directory = false;
-    bool is_hidden = false;
-};
-
-struct DirListing {
-    std::string names;
-    std::vector<ListedEntry> entries;
-    size_t next = 0;
-
-    std::string_view name_of(const ListedEntry& entry) const { return {names.data() + entry.name_at, entry.name_length}; }
-};
-
-void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 
 static bool is_hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
@@ -92,7 +73,7 @@ static void describe_from_type(unsigned char type, DirEntry& entry)
     entry.size_low = 0;
 }
 
-DirListingHandle open_listing(const std::string& dir)
+DirListingHandle native::open_listing(const std::string& dir)
 {
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (handle == nullptr) {
@@ -117,40 +98,20 @@ DirListingHandle open_listing(const std::string& dir)
             describe_from_type(raw->d_type, described);
         }
         std::string_view name(raw->d_name);
-        ListedEntry entry;
-        entry.name_at = static_cast<uint32_t>(listing->names.size());
-        entry.name_length = static_cast<uint32_t>(name.size());
-        entry.size_low = described.size_low;
-        entry.is_directory = described.is_directory;
-        entry.is_hidden = described.is_hidden || (!name.empty() && name[0] == '.');
-        listing->names.append(name);
-        listing->entries.push_back(entry);
+        if (!name.empty() && name[0] == '.') {
+            described.is_hidden = true;
+        }
+        append_entry(*listing, name, described);
     }
     closedir(handle);
     if (failed) {
         return nullptr;
     }
-    // string_view compares through char_traits<char>, which orders bytes as unsigned.
-    const DirListing& names = *listing;
-    std::sort(listing->entries.begin(), listing->entries.end(),
-              [&names](const ListedEntry& a, const ListedEntry& b) { return names.name_of(a) < names.name_of(b); });
+    sort_by_name(*listing);
     return listing;
 }
 
-ListStatus next_entry(DirListing& listing, DirEntry& entry)
-{
-    if (listing.next >= listing.entries.size()) {
-        return ListStatus::END;
-    }
-    const ListedEntry& listed = listing.entries[listing.next++];
-    entry.name.assign(listing.name_of(listed));
-    entry.is_directory = listed.is_directory;
-    entry.is_hidden = listed.is_hidden;
-    entry.size_low = listed.size_low;
-    return ListStatus::ENTRY;
-}
-
-bool stat_entry(const std::string& path, DirEntry& entry)
+bool native::stat_entry(const std::string& path, DirEntry& entry)
 {
     if (path.empty() || !describe_at(AT_FDCWD, path.c_str(), entry)) {
         return false;
@@ -310,7 +271,7 @@ bool get_program_path(std::string& path)
     }
 }
 
-bool create_directory(const std::string& path)
+bool native::create_directory(const std::string& path)
 {
     if (path.empty()) {
         return false;
@@ -322,6 +283,18 @@ bool create_directory(const std::string& path)
     return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool native::remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+MoveResult native::may_change_entries_in(const std::string& dir)
+{
+    if (access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0) {
+        return MoveResult::MOVED;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS ? MoveResult::DENIED : MoveResult::OTHER;
+}
+
+bool native::hidden_by_name(const std::string& name) { return is_hidden_name(name); }
+
+const char* native::null_device() { return "/dev/null"; }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "platform/dry_run.h"
 #include "platform/open_file_posix.h"
 
 namespace platform {
@@ -14,7 +15,11 @@ GzStream::~GzStream() { close(); }
 bool GzStream::open(const std::string& path)
 {
     close();
-    int fd = open_without_blocking(path, O_RDONLY);
+    std::string name = path;
+    if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
+        return false;
+    }
+    int fd = open_without_blocking(name, O_RDONLY);
     if (fd < 0) {
         return false;
     }

@@ -7,6 +7,7 @@
 // only onto a placeholder this code has just created exclusively.
 #include "platform/file_system.h"
 #include "platform/file_system_testing.h"
+#include "platform/native_file_system.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -373,7 +374,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
 
 }  // namespace
 
-MoveResult move_file(const std::string& from, const std::string& to)
+MoveResult native::move_file(const std::string& from, const std::string& to)
 {
     trace = MoveTrace{};
     struct stat source {};

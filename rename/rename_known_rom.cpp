@@ -5,6 +5,7 @@
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/output_files.h"
+#include "run/planned_steps.h"
 #include "run/run_settings.h"
 #include "config/pattern_dirs.h"
 #include "config/pattern_match.h"
@@ -91,6 +92,7 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
 {
     emit_message(rs, "File %s already exists (Original: %s)\n", target.c_str(), file_name.c_str());
     if (!ensure_directory(rs, dupes_dir_name())) {
+        note_kept(rs, file_name, "cannot create " + dupes_dir_name());
         return false;
     }
     std::string path = dupes_dir_name() + SEP;
@@ -104,15 +106,35 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
     return true;
 }
 
+// Where a move onto `target` leaves the file as it is: inplace, under its own name.
+bool is_own_place(const std::string& file_name, const std::string& target)
+{
+    return target == std::string(".") + SEP + file_name;
+}
+
+void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::string& target)
+{
+    note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
+}
+
 // Moves the file to its target; answers false when the step must end without counting.
 bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 {
     std::string target = build_target(rs, entry, file_name);
     platform::MoveResult moved = platform::move_file(file_name, target);
-    if (moved == platform::MoveResult::MOVED || moved == platform::MoveResult::OTHER) {
+    if (moved == platform::MoveResult::MOVED) {
+        if (is_own_place(file_name, target)) {
+            note_kept(rs, file_name, "already named");
+        } else {
+            note_moved(rs, file_name, target);
+        }
+        return true;
+    }
+    if (moved == platform::MoveResult::OTHER) {
         // A move that failed for another reason than a taken name or refused access (an
         // I/O error, a vanished source) is still counted, but the run has failed.
-        rs.write_failed |= moved == platform::MoveResult::OTHER;
+        rs.write_failed = true;
+        note_cannot_move(rs, file_name, target);
         return true;
     }
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
@@ -121,8 +143,14 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
         std::string parking = std::string(".") + SEP + PARK_TAG + target.substr(first + 1);
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
-        if (parked != platform::MoveResult::EXISTS && parked != platform::MoveResult::DENIED) {
-            rs.write_failed |= parked == platform::MoveResult::OTHER;
+        if (parked == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, parking);
+            rs.image_action.note = "parked for the second pass";
+            return true;
+        }
+        if (parked == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
+            note_cannot_move(rs, file_name, parking);
             return true;
         }
     }
@@ -133,10 +161,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
 
 int ensure_directory(RunSettings& rs, const std::string& path)
 {
-    if (platform::create_directory(path)) {
+    if (make_directory(rs, path)) {
         return 1;
     }
-    emit_message(rs, "Error creating dir: '%s'\n", path.c_str());
     rs.write_failed = true;
     return 0;
 }
@@ -184,13 +211,19 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
     std::string path = target;
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
-        if (moved != platform::MoveResult::EXISTS && moved != platform::MoveResult::DENIED) {
-            rs.write_failed |= moved == platform::MoveResult::OTHER;
+        if (moved == platform::MoveResult::MOVED) {
+            note_duplicate(rs, file_name, path);
+            return;
+        }
+        if (moved == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
+            note_cannot_move(rs, file_name, path);
             return;
         }
         if (!next_numbered_name(rs, path)) {
             // "Out of temp filenames!": the file stays where it was, not set aside.
             rs.write_failed = true;
+            note_kept(rs, file_name, "out of numbered names");
             return;
         }
     }
@@ -231,11 +264,13 @@ void offload_file(RunSettings& rs, const std::string& file_name)
         std::string target = dir + file_name;
         emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
         if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, target);
             return;
         }
         dir += '_';
     }
     rs.write_failed = true;
+    note_kept(rs, file_name, "no free name in the offload directory");
 }
 
 int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name)
@@ -248,6 +283,7 @@ int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name)
         return 0;
     }
     if (!prepare_rename_dirs(rs)) {
+        note_kept(rs, file_name, "cannot create " + ren_dir_name());
         return 0;
     }
     log_name_change(rs, file_name, known_rom_name(entry));

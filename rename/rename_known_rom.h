@@ -17,7 +17,9 @@ struct RunSettings;
 // (MSX1Ren, MSX1Ren/<pattern dir>, or beside itself for inplace; nothing in list mode),
 // parks or sets aside clashes, and counts the image. Offload runs move every image to the
 // offload directory instead. Answers 1 for a known image (always in offload runs), 0 for
-// an unknown one or when a directory the move needs could not be created.
+// an unknown one or when a directory the move needs could not be created. Every move made,
+// and every known image left in place, is noted as the image's action
+// (run/planned_steps.h), which a dry run prints as its plan.
 int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name);
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
@@ -25,7 +27,9 @@ int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name);
 void log_name_change(RunSettings& rs, const std::string& file_name, const std::string& entry_name);
 
 // Moves the file to `target`, or, while that fails because the name is taken or access is
-// denied, to the next numbered variant of it. Prints nothing of its own.
+// denied, to the next numbered variant of it. Prints no message of its own; the outcome
+// is noted as the image's action (run/planned_steps.h): a duplicate at the path it took,
+// or kept.
 void move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name);
 
 // The next numbered variant of `path` (only its last two characters change: "rom",

@@ -60,8 +60,9 @@ void emit_message(RunSettings& rs, const char* format, ...)
             rs.messages_log.write_text(text);
         }
     }
-    if (!rs.opt_quiet) {
+    if (!rs.opt_quiet && !text.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
+        rs.console_mid_line = text.back() != '\n';
     }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "run/collection_report.h"
+#include "run/image_action.h"
 #include "run/pattern_table.h"
 #include "platform/file_stream.h"
 
@@ -61,6 +63,9 @@ struct RunSettings {
     // Options whose words begin with "--" (see dash_options.h).
     bool opt_help = false;     // --help, -h
     bool opt_version = false;  // --version
+    bool opt_dry_run = false;  // --dry-run, -n: every step decided, nothing changed on disk
+    bool opt_report = false;   // --report <file>: write the collection report to report_path
+    std::string report_path;
 
     // Run state.
     std::string start_dir;    // current directory when the run started
@@ -79,6 +84,12 @@ struct RunSettings {
     std::string container_ext;
     bool from_archive = false;
     bool rar3_seen = false;
+    std::string walk_dir;      // the walk's current directory relative to start_dir: "" or
+                               // ending with a separator ("sub/deeper/")
+    std::string member_name;   // the archive member under examination ("" for a loose or
+                               // gzip file); set by the ZIP and RAR handlers
+    ImageAction image_action;  // what the rename step did with the image under examination
+    CollectionReport report;
     // Something the run had to write or move could not be written or moved (a list, the
     // database, the scan listing, the changes log, a move that failed other than by the
     // designed duplicate roads). Set where it happens; the run then ends with status 1.
@@ -93,6 +104,7 @@ struct RunSettings {
     platform::FileStream messages_log;
     bool opening_messages_log = false;  // guards against a second opening from its notice
     platform::FileStream scan_listing;
+    bool console_mid_line = false;  // the last message on the console did not end its line
 
     // Counters kept beside the built-in table, one element per entry (same index).
     std::vector<uint32_t> known_crc;

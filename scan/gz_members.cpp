@@ -13,6 +13,7 @@
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
     platform::GzStream stream;
     if (!stream.open(name)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, "cannot open");
         return;
     }
     if (!prepare_image_buffer(rs, size, name)) {
@@ -34,6 +36,7 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
     if (produced <= 0) {
         rs.from_archive = false;
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, "cannot unpack");
         return;
     }
     stream.close();
@@ -46,11 +49,12 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
 
 }  // namespace
 
-void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
+void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_size)
 {
     rs.container_ext = ".gz";
     platform::FileStream file;
     if (!file.open(name, "rb")) {
+        report_unreadable(rs, name, listed_size, "cannot open");
         return;
     }
     uint8_t magic[2] = {};
@@ -60,12 +64,14 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t)
     file.close();
     if (!is_gzip || !has_trailer) {
         emit_message(rs, "%s is not a GZ file\n", name.c_str());
+        report_unreadable(rs, name, listed_size, "not a GZ file");
         return;
     }
     rs.from_archive = true;
     uint32_t crc = read_le32(trailer);
     uint32_t size = read_le32(trailer + 4);
     if (size > GZ_IMAGE_MAX) {
+        report_bad_size(rs, name, size);
         return;
     }
     if (rs.opt_list && rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0) {

@@ -12,6 +12,7 @@
 #include "rename/extensions.h"
 #include "scan/image_header.h"
 #include "scan/multipart.h"
+#include "scan/report_rows.h"
 
 void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
 {
@@ -34,16 +35,22 @@ bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& nam
         return false;
     }
     ensure_rom_buffer(rs, size);
-    return static_cast<bool>(rs.rom_buffer.bytes);
+    if (!rs.rom_buffer.bytes) {
+        report_unreadable(rs, name, size, "out of memory");
+        return false;
+    }
+    return true;
 }
 
 void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name)
 {
     if (!image_size_in_window(size)) {
         emit_message(rs, "Unrecognized image size in %s\n", name.c_str());
+        report_bad_size(rs, name, size);
         return;
     }
     if (!rs.rom_buffer.bytes) {
+        report_unreadable(rs, name, size, "out of memory");
         return;
     }
     if (!rs.from_archive && (rs.opt_list || rs.opt_scan) && match_extension_list(".1.078", name)) {
@@ -53,16 +60,19 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
     if (crc == 0) {
         if (!check_image_header(image, size)) {
             emit_message(rs, "NOT in %s Format --> %s\n", SYSTEM_NAME, name.c_str());
+            report_not_a_cartridge(rs, name, size, static_cast<uint32_t>(::crc32(0L, image, size)));
             return;
         }
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
     }
-    // One lookup serves the rename step and the scan listing.
+    // One lookup serves the rename step, the report and the scan listing.
     int entry = find_known_by_number(crc);
 
+    rs.image_action = ImageAction{};
     if (rs.opt_rename || rs.opt_offload) {
         rename_known_rom(rs, entry, name);
     }
+    report_identified_image(rs, name, size, crc, entry);
     if (!rs.opt_scan) {
         return;
     }

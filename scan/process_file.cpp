@@ -7,6 +7,7 @@
 #include "scan/archive_members.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 // The extension of a loose image as the rename step appends it: lower case, at most six
 // characters with its dot.
@@ -22,6 +23,7 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     platform::FileReader file;
     if (!file.open(name)) {
         emit_message(rs, "Cannot open %s\n", name.c_str());
+        report_unreadable(rs, name, size, "cannot open");
         return;
     }
     if (!prepare_image_buffer(rs, size, name)) {
@@ -37,6 +39,7 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
 void process_file(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.from_archive = false;
+    rs.member_name.clear();
     if (match_extension_list(".zip", name)) {
         process_zip_archive(rs, name, size);
     } else if (match_extension_list(".rar", name)) {

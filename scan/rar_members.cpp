@@ -13,6 +13,7 @@
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -45,12 +46,16 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
     rar::RarExtraction extraction;
     if (!rar::extract_rar_entry(name, entry.name, IMAGE_SIZE_MAX, extraction)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        std::string reason = "cannot unpack the member";
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
             rs.rar3_seen = true;
             emit_message(rs, "Cannot process RAR3 format for %s\n", entry.name.c_str());
+            reason = "RAR 3 format";
         } else if (extraction.status == rar::RarExtractStatus::RAR15) {
             emit_message(rs, "Cannot process RAR 1.5 format for %s\n", entry.name.c_str());
+            reason = "RAR 1.5 format";
         }
+        report_unreadable(rs, name, expected, reason);
         rs.from_archive = false;
         rs.rar3_seen = false;
         return;
@@ -72,7 +77,7 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
 
 }  // namespace
 
-void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
+void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.container_ext = ".rar";
     int member_count = 0;
@@ -81,6 +86,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
     std::vector<rar::RarEntry> listing;
     if (rar::list_rar_archive(listing, name) == 0) {
         emit_message(rs, "%s is not a RAR file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a RAR file");
         return;
     }
     for (const rar::RarEntry& entry : listing) {
@@ -93,6 +99,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (!match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
+        rs.member_name = entry.name;
         if (rs.opt_list) {
             if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
                 identify_image(rs, entry.crc, entry.unpacked_size, name);
@@ -104,6 +111,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         }
         ++member_count;
     }
+    rs.member_name.clear();
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
         report_skipped_archive(rs, member_count, name, program_seen);
         return;
@@ -115,6 +123,7 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t)
         if (is_empty_member(entry) || !match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
+        rs.member_name = entry.name;
         if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
             rs.from_archive = true;
             identify_image(rs, entry.crc, entry.unpacked_size, name);

@@ -38,7 +38,10 @@ static void enter_subdirectory(RunSettings& rs, const std::string& dir, const st
         if (has_noscan_marker()) {
             emit_message(rs, "Skipping %s (noscan file found)\n", path.c_str());
         } else {
+            std::string outer = rs.walk_dir;
+            rs.walk_dir += name + platform::PATH_SEPARATOR;
             walk_directory(rs, ".");
+            rs.walk_dir = outer;
         }
     }
     platform::return_to_directory(*saved);

@@ -16,6 +16,7 @@
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
+#include "scan/report_rows.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
         report_zip_failure(rs, name, archive->failure);
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
+        report_unreadable(rs, name, size, archive->failure.is_reported() ? archive->failure.short_message : "cannot read the member");
         rs.from_archive = false;
         return;
     }
@@ -85,6 +87,7 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
             continue;
         }
         rs.from_archive = true;
+        rs.member_name = entry->name;
         if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
             uint32_t crc = entry->crc;
             uint32_t size = entry->uncompressed_size;
@@ -100,7 +103,7 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
     emit_message(rs, "NO %s %s found in %s\n", "MSX1", "ROMS", name.c_str());
 }
 
-void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
+void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
     rs.container_ext = ".zip";
     int member_count = 0;
@@ -109,6 +112,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
     ArchiveHandle archive = open_reported(rs, name);
     if (!archive) {
         emit_message(rs, "%s is not a ZIP file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a ZIP file");
         return;
     }
     while (const ZipEntry* entry = next_entry_reported(rs, *archive, name)) {
@@ -127,6 +131,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
             emit_message(rs, "Overlapping member %s in %s ... skipping\n", entry->name.c_str(), name.c_str());
             continue;
         }
+        rs.member_name = entry->name;
         if (rs.opt_list) {
             if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
                 identify_image(rs, entry->crc, entry->uncompressed_size, name);
@@ -138,6 +143,7 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t)
         }
         ++member_count;
     }
+    rs.member_name.clear();
 
     if (!rs.opt_offload && (member_count > 1 || program_seen)) {
         close_zip_archive(archive);

@@ -92,8 +92,10 @@ TEST(DashOptions, HelpLinesShareOneColumn)
     }
     std::fclose(stream);
     EXPECT_EQ(text,
-              "--help, -h = Show this help and exit\n"
-              "--version  = Show the version and exit\n");
+              "--help, -h      = Show this help and exit\n"
+              "--version       = Show the version and exit\n"
+              "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
+              "--report <file> = Write a CSV report of every image examined to <file>\n");
 }
 
 }  // namespace

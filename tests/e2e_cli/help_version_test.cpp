@@ -17,8 +17,10 @@ std::string expected_help()
     const std::string wait = "Hit ENTER to continue \n";
     body.replace(body.find(wait), wait.size(),
                  "\n"
-                 "--help, -h = Show this help and exit\n"
-                 "--version  = Show the version and exit\n"
+                 "--help, -h      = Show this help and exit\n"
+                 "--version       = Show the version and exit\n"
+                 "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
+                 "--report <file> = Write a CSV report of every image examined to <file>\n"
                  "\n");
     return expected::BANNER + body;
 }

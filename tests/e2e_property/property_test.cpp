@@ -9,7 +9,9 @@
 //    known image present and count its copies;
 //  - nothing outside the collection and the program folder changed;
 //  - an inplace run made again at once changes no file.
-// Word combinations that are conflicts must change nothing at all.
+// Word combinations that are conflicts must change nothing at all. Before every other run
+// the same words run once more as a dry run (--dry-run), which must change nothing, and
+// whose plan, laid over the collection, must be exactly what the real run then did.
 //
 // The cases are repeatable: ZARN_PROPERTY_SEED=<n> runs from case n on, and
 // ZARN_PROPERTY_CASES=<k> sets how many cases run (for longer runs by hand).
@@ -21,6 +23,7 @@
 
 #include "run/run_settings.h"
 #include "e2e_property/property_plan.h"
+#include "support/plan_check.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
 
@@ -141,6 +144,37 @@ void expect_outputs(const Sandbox& box, const ListModel& model, const testing_su
     EXPECT_EQ(result.out.find("Using default log"), std::string::npos) << "the start directory is writable";
 }
 
+testing_support::CollectionState state_of(const Tree& files, const fs::path& dir)
+{
+    testing_support::CollectionState state;
+    for (const auto& file : user_files(files)) {
+        state.files[file.path] = file.bytes;
+    }
+    state.dirs = testing_support::directories_below(dir);
+    return state;
+}
+
+std::string database_of(const Sandbox& box)
+{
+    return box.program_file_exists("ZarnMSX1.db") ? box.read_program_file("ZarnMSX1.db") : "";
+}
+
+// The dry run of `args` over the collection as it is: it must change nothing; answers its
+// plan.
+std::vector<testing_support::PlanStep> dry_run_plan(const Sandbox& box, std::vector<std::string> args)
+{
+    const Tree before = read_tree(box.collection());
+    const auto dirs = testing_support::directories_below(box.collection());
+    const std::string database = database_of(box);
+    args.push_back("--dry-run");
+    auto result = box.run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(same_files(before, read_tree(box.collection()))) << "a dry run changes no file";
+    EXPECT_EQ(testing_support::directories_below(box.collection()), dirs) << "a dry run makes no folder";
+    EXPECT_EQ(database_of(box), database) << "a dry run writes no database";
+    return testing_support::plan_of(result.out);
+}
+
 // Runs one case; answers the number of program runs made.
 int run_case(const PlannedCase& plan)
 {
@@ -174,6 +208,12 @@ int run_case(const PlannedCase& plan)
         }
         const Tree before = read_tree(box.collection());
         const std::string database = model.database;
+        std::vector<testing_support::PlanStep> dry_plan;
+        if (!run.conflict) {
+            dry_plan = dry_run_plan(box, run.args);
+            ++runs;
+        }
+        auto planned = state_of(before, box.collection());
         auto result = box.run(run.args);
         ++runs;
         EXPECT_EQ(result.exit_code, run.conflict ? 2 : 0) << result.err;
@@ -184,6 +224,8 @@ int run_case(const PlannedCase& plan)
             EXPECT_EQ(box.program_file_exists("ZarnMSX1.db") ? box.read_program_file("ZarnMSX1.db") : "", database);
             continue;
         }
+        EXPECT_TRUE(testing_support::apply_plan(planned, dry_plan));
+        EXPECT_TRUE(testing_support::same_state(planned, state_of(after, box.collection()))) << "the dry run's plan";
         RunSettings rs = settings_for(run.args);
         EXPECT_TRUE(holds_contents(users, user_files(after), before)) << "every file of the user, exactly once, and no other";
         for (const auto& file : after) {

@@ -1,0 +1,91 @@
+#include "run/collection_report.h"
+
+#include "run/messages.h"
+#include "run/run_settings.h"
+
+namespace {
+
+struct ReportColumn {
+    const char* name;
+    std::string (*field)(const ReportRow& row);
+};
+
+// The columns of the report, in order: the header row and every row come from here.
+const ReportColumn REPORT_COLUMNS[] = {
+    {"path", [](const ReportRow& row) { return row.path; }},
+    {"member", [](const ReportRow& row) { return row.member; }},
+    {"size", [](const ReportRow& row) { return std::to_string(row.size); }},
+    {"crc32", [](const ReportRow& row) {
+         return row.has_crc ? format_text("%08lx", static_cast<unsigned long>(row.crc)) : std::string();
+     }},
+    {"status", [](const ReportRow& row) { return row.status; }},
+    {"name", [](const ReportRow& row) { return row.name; }},
+    {"action", [](const ReportRow& row) { return row.action; }},
+    {"note", [](const ReportRow& row) { return row.note; }},
+};
+
+void write_line(RunSettings& rs, const std::string& line)
+{
+    if (!rs.report.file.write_text(line + "\r\n")) {
+        rs.report.failed = true;
+    }
+}
+
+}  // namespace
+
+std::string csv_field(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+bool open_collection_report(RunSettings& rs)
+{
+    // Binary, so that the CR LF line ends are written as they are on every platform.
+    if (!rs.report.file.open_despite_dry_run(rs.report_path, "wb")) {
+        rs.report.failed = true;
+        emit_message(rs, "Cannot write the report %s\n", rs.report_path.c_str());
+        return false;
+    }
+    std::string header;
+    for (const ReportColumn& column : REPORT_COLUMNS) {
+        header += header.empty() ? column.name : std::string(",") + column.name;
+    }
+    write_line(rs, header);
+    return true;
+}
+
+void write_report_row(RunSettings& rs, const ReportRow& row)
+{
+    if (!rs.report.file.is_open()) {
+        return;
+    }
+    std::string line;
+    bool first = true;
+    for (const ReportColumn& column : REPORT_COLUMNS) {
+        line += (first ? "" : ",") + csv_field(column.field(row));
+        first = false;
+    }
+    write_line(rs, line);
+}
+
+bool close_collection_report(RunSettings& rs)
+{
+    bool opened = rs.report.file.is_open();
+    if (opened && !rs.report.file.close()) {
+        rs.report.failed = true;
+    }
+    if (rs.report.failed && opened) {
+        emit_message(rs, "Cannot write the report %s\n", rs.report_path.c_str());
+    }
+    return !rs.report.failed;
+}

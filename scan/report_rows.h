@@ -1,0 +1,27 @@
+// The rows of the collection report (run/collection_report.h), made where the scanning
+// layer meets each image. Every function does nothing while no report is open. The row's
+// path is the file `name` in the walk's current directory; its member is the member under
+// examination (RunSettings::member_name).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunSettings;
+
+// Opens the report asked for with --report. A report is never written over a file that
+// the walk would examine (a name that matches the extension list, or a ZIP, RAR or gzip
+// file): that fails as a report that cannot be written.
+bool begin_collection_report(RunSettings& rs);
+
+// An image identified by its CRC-32, after the rename step (if any) did its part. The
+// status is duplicate when the CRC was met before in the run, otherwise known or unknown
+// by `entry` (the table index, or -1); in the second pass a parked file keeps the status
+// its first-pass row gave it. The action is the rename step's (RunSettings::image_action).
+void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry);
+// An image that failed the cartridge header test: unknown, with its CRC and the reason.
+void report_not_a_cartridge(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc);
+// An image whose size lies outside the window.
+void report_bad_size(RunSettings& rs, const std::string& name, uint64_t size);
+// A file or member that could not be read or unpacked, with the reason.
+void report_unreadable(RunSettings& rs, const std::string& name, uint64_t size, const std::string& reason);

@@ -1,0 +1,129 @@
+// The collection report end to end, read back with Python's csv module: one row per
+// examined image in walk order, with members of ZIP and RAR archives, files outside the
+// size window and archives that cannot be read; a report that cannot be written fails
+// the run and changes nothing else.
+#include <gtest/gtest.h>
+
+#include "archive/rar/rar_test_archive.h"
+#include "e2e_dryrun/collections.h"
+#include "romdata/known_rom_table.h"
+#include "support/crc_forge.h"
+#include "support/images.h"
+#include "support/report_reader.h"
+#include "support/sandbox.h"
+#include "zip_test_writer.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string crc_text(uint32_t crc)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", crc);
+    return text;
+}
+
+Bytes zip_of(const std::vector<std::pair<std::string, Bytes>>& members)
+{
+    TestArchive archive;
+    for (const auto& [name, data] : members) {
+        TestMember m;
+        m.name = name;
+        m.data = data;
+        archive.members.push_back(m);
+    }
+    return build_zip(archive);
+}
+
+ReportRecord row(const std::string& path, const std::string& member, size_t size, const std::string& crc,
+                 const std::string& status, const std::string& name, const std::string& action, const std::string& note)
+{
+    return {{"path", path},     {"member", member}, {"size", std::to_string(size)}, {"crc32", crc},
+            {"status", status}, {"name", name},     {"action", action},             {"note", note}};
+}
+
+TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
+{
+    Sandbox box;
+    auto known = make_known_image(2);
+    auto unknown = make_image(16384, 9);
+    box.write("a.rom", known);
+    box.write("b, \"odd\".rom", known);  // quoted in the report
+    box.write("c.zip", zip_of({{"x.rom", make_known_image(5)}, {"y.rom", unknown}}));
+    box.write("d.rar", rar_test::make_archive({rar_test::stored_entry("m.rom", make_known_image(6))}));
+    box.write("e.rom", make_image(100, 1));
+    box.write("f.zip", Bytes(200, 7));
+    box.write("sub/g.rom", unknown);
+    box.write("notes.txt", "not an image");
+    auto result = box.run({"listd", "--report", "report.csv"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::vector<ReportRecord> rows;
+    ASSERT_TRUE(read_report(box.collection() / "report.csv", rows));
+    const std::string name2 = known_name_at(2);
+    std::vector<ReportRecord> expected = {
+        row("a.rom", "", 16384, crc_text(known_crc_at(2)), "known", name2, "none", ""),
+        row("b, \"odd\".rom", "", 16384, crc_text(known_crc_at(2)), "duplicate", name2, "none", ""),
+        row("c.zip", "x.rom", 16384, crc_text(known_crc_at(5)), "known", known_name_at(5), "none", ""),
+        row("c.zip", "y.rom", 16384, crc_text(crc32_of(unknown)), "unknown", "", "none", ""),
+        row("d.rar", "m.rom", 16384, crc_text(known_crc_at(6)), "known", known_name_at(6), "none", ""),
+        row("e.rom", "", 100, "", "bad-size", "", "none", ""),
+        row("f.zip", "", 200, "", "unreadable", "", "none", "not a ZIP file"),
+        row("sub/g.rom", "", 16384, crc_text(crc32_of(unknown)), "duplicate", "", "none", ""),
+    };
+    EXPECT_EQ(rows, expected) << result.out;
+}
+
+TEST(Report, RenameRowsSayWhereEachImageWent)
+{
+    Sandbox box;
+    box.write("a.rom", make_known_image(2));
+    box.write("b.rom", make_known_image(2, 16384, 3));
+    box.write("c.zip", zip_of({{"x.rom", make_known_image(5)}}));
+    box.write("d.rom", make_image(16384, 4));
+    for (const char* dry : {"--dry-run", ""}) {
+        SCOPED_TRACE(dry);
+        std::vector<std::string> words = {"rename", "--report", (box.root() / "r.csv").string()};
+        if (*dry) {
+            words.push_back(dry);
+        }
+        auto result = box.run(words);
+        std::vector<ReportRecord> rows;
+        ASSERT_TRUE(read_report(box.root() / "r.csv", rows));
+        ASSERT_EQ(rows.size(), 4u) << result.out;
+        EXPECT_EQ(rows[0]["action"], "moved to MSX1Ren/" + known_name_at(2) + ".rom");
+        EXPECT_EQ(rows[1]["status"], "duplicate") << "the same CRC: a further copy";
+        EXPECT_EQ(rows[1]["action"], "duplicate to MSX1Dupes/" + known_name_at(2) + ".rom");
+        EXPECT_EQ(rows[2]["member"], "x.rom");
+        EXPECT_EQ(rows[2]["action"], "moved to MSX1Ren/" + known_name_at(5) + ".zip");
+        EXPECT_EQ(rows[3]["status"], "unknown");
+        EXPECT_EQ(rows[3]["action"], "none");
+    }
+}
+
+TEST(Report, AReportThatCannotBeWrittenFailsTheRunAndChangesNothingElse)
+{
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing/folder/r.csv", "its folder is missing"},
+        {"", "no name"},
+        {"a.rom", "it would replace an image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Sandbox box;
+        auto image = make_known_image(2);
+        box.write("a.rom", image);
+        auto result = box.run({"rename", "--report", c.path});
+        EXPECT_EQ(result.exit_code, 1) << result.out;
+        EXPECT_NE(result.out.find("Cannot write the report " + c.path), std::string::npos) << result.out;
+        EXPECT_EQ(box.read("MSX1Ren/" + known_name_at(2) + ".rom"), std::string(image.begin(), image.end()))
+            << "the run's other work is done";
+        EXPECT_TRUE(box.exists("MSX1Have.txt"));
+    }
+}
+
+}  // namespace
