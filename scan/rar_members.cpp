@@ -7,7 +7,7 @@
 #include "run/messages.h"
 #include "run/output_files.h"
 #include "run/run_settings.h"
-#include "archive/rar/rar_reader.h"
+#include "archive/rar/rar_member_pass.h"
 #include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
@@ -35,16 +35,20 @@ void log_rar_error(RunSettings& rs, const char* message, const std::string& name
     emit_message(rs, "%s", line.c_str());
 }
 
-// Extracts one member into the image buffer and identifies it.
-void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::string& name)
+// Extracts member `index` of the pass into the image buffer and identifies it. With
+// `close_after` the archive is closed before the image goes on, since the rename step may
+// move the archive itself.
+void read_rar_member(RunSettings& rs, rar::RarMemberPass& pass, size_t index, const std::string& name,
+                     bool close_after)
 {
+    const rar::RarEntry& entry = pass.entries()[index];
     uint32_t expected = entry.unpacked_size;
     if (!prepare_image_buffer(rs, expected, name)) {
         return;
     }
     rs.rar3_seen = false;
-    rar::RarExtraction extraction;
-    if (!rar::extract_rar_entry(name, entry.name, IMAGE_SIZE_MAX, extraction)) {
+    rar::RarMemberBytes extraction;
+    if (!pass.extract(index, IMAGE_SIZE_MAX, rs.rom_buffer.bytes.get(), expected, extraction)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         std::string reason = "cannot unpack the member";
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
@@ -60,15 +64,17 @@ void read_rar_member(RunSettings& rs, const rar::RarEntry& entry, const std::str
         rs.rar3_seen = false;
         return;
     }
+    if (close_after) {
+        pass.close();
+    }
     if (extraction.produced != expected) {
         log_rar_error(rs, "unrar: error unpacking", name);
     }
     // Only the bytes the extraction produced are examined, and their count is the image's
     // size: a member cut short is judged by what it yielded, and a member whose name matches
     // an earlier, smaller one (extraction takes the first) never lends the rest of its size
-    // to whatever the image buffer held before.
+    // to whatever the image buffer held before. The pass has put them in the image buffer.
     uint32_t produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
-    std::copy_n(extraction.data.data(), produced, rs.rom_buffer.bytes.get());
     rs.from_archive = true;
     identify_image(rs, 0, produced, name);
     rs.from_archive = false;
@@ -83,13 +89,17 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
     int member_count = 0;
     bool program_seen = false;
 
-    std::vector<rar::RarEntry> listing;
-    if (rar::list_rar_archive(listing, name) == 0) {
+    // One pass serves the listing and every member read: the archive is opened once, and a
+    // solid chain is decoded once, up to the last member needed.
+    rar::RarMemberPass pass;
+    if (pass.start(name) == 0) {
         emit_message(rs, "%s is not a RAR file\n", name.c_str());
         report_unreadable(rs, name, size, "not a RAR file");
         return;
     }
-    for (const rar::RarEntry& entry : listing) {
+    const std::vector<rar::RarEntry>& listing = pass.entries();
+    for (size_t index = 0; index < listing.size(); ++index) {
+        const rar::RarEntry& entry = listing[index];
         if (is_empty_member(entry)) {
             continue;
         }
@@ -104,10 +114,10 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
             if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
                 identify_image(rs, entry.crc, entry.unpacked_size, name);
             } else {
-                read_rar_member(rs, entry, name);
+                read_rar_member(rs, pass, index, name, false);
             }
         } else if (rs.opt_scan) {
-            read_rar_member(rs, entry, name);
+            read_rar_member(rs, pass, index, name, false);
         }
         ++member_count;
     }
@@ -119,17 +129,19 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
     if (rs.opt_list || rs.opt_scan) {
         return;
     }
-    for (const rar::RarEntry& entry : listing) {
+    for (size_t index = 0; index < listing.size(); ++index) {
+        const rar::RarEntry& entry = listing[index];
         if (is_empty_member(entry) || !match_extension_list(rs.extension_list, entry.name)) {
             continue;
         }
         rs.member_name = entry.name;
         if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
+            pass.close();
             rs.from_archive = true;
             identify_image(rs, entry.crc, entry.unpacked_size, name);
             rs.from_archive = false;
         } else {
-            read_rar_member(rs, entry, name);
+            read_rar_member(rs, pass, index, name, true);
         }
         return;
     }
