@@ -1,24 +1,10 @@
 #include "romdata/known_rom_table.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "run/run_settings.h"
-
-void parse_known_crcs(RunSettings& rs)
-{
-    rs.known_crc.assign(KNOWN_ROM_COUNT, 0);
-    rs.have_count.assign(KNOWN_ROM_COUNT, 0);
-    rs.session_count.assign(KNOWN_ROM_COUNT, 0);
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        char digits[9] = {};
-        std::memcpy(digits, KNOWN_ROM_TABLE[i], 8);
-        rs.known_crc[i] = static_cast<uint32_t>(std::strtoul(digits, nullptr, 16));
-    }
-}
 
 namespace {
 
@@ -64,6 +50,16 @@ const std::vector<std::pair<uint32_t, int>>& crcs_in_order()
 }
 
 }  // namespace
+
+void parse_known_crcs(RunSettings& rs)
+{
+    rs.known_crc.assign(KNOWN_ROM_COUNT, 0);
+    rs.have_count.assign(KNOWN_ROM_COUNT, 0);
+    rs.session_count.assign(KNOWN_ROM_COUNT, 0);
+    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+        parse_crc_digits(KNOWN_ROM_TABLE[i], rs.known_crc[i]);
+    }
+}
 
 int find_known_by_number(uint32_t crc)
 {
