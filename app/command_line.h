@@ -1,7 +1,8 @@
 // The command line: words recognised by their length and by letters at fixed positions,
 // compared without regard to case (digits, '+', '-' and the character of sepX as typed).
 // The rest of a word is never looked at, so any word of 3 to 6 characters with R first
-// and N third is "rename".
+// and N third is "rename". The words are the rows of command_words.h, which the usage
+// screen reads as well.
 #pragma once
 
 struct RunSettings;

@@ -30,6 +30,21 @@ const DashOption DASH_OPTIONS[] = {
          rs.report_path = value;
          return DashOutcome::GO_ON;
      }},
+    {"--verify", nullptr, nullptr, "Take a CRC match only when size and SHA-1 agree too",
+     [](RunSettings& rs, const char*) {
+         rs.opt_verify = true;
+         return DashOutcome::GO_ON;
+     }},
+    {"--dat", nullptr, "<file>", "Identify by a DAT file's entries, not the built-in table",
+     [](RunSettings& rs, const char* value) {
+         rs.dat_file = value;
+         return DashOutcome::GO_ON;
+     }},
+    {"--fixdat", nullptr, "<file>", "Write the entries the collection misses as a DAT file",
+     [](RunSettings& rs, const char* value) {
+         rs.fixdat_file = value;
+         return DashOutcome::GO_ON;
+     }},
 };
 
 // "--report <file>, -r" as --help shows it on the left of its line.

@@ -1,6 +1,8 @@
 #include "app/run_driver.h"
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "app/command_line.h"
 #include "run/messages.h"
@@ -14,6 +16,8 @@
 #include "reports/mess_export.h"
 #include "platform/dry_run.h"
 #include "platform/file_system.h"
+#include "romdata/dat_table.h"
+#include "romdata/fixdat.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/table_stats.h"
@@ -25,20 +29,31 @@ namespace {
 // The buffer size asked for before the walk: room for the largest image and its joins.
 constexpr uint32_t WALK_BUFFER_SIZE = 0x90000;
 
-// The usage path: no mode, or a word that was not understood.
+// The usage path: no mode, or a word that was not understood. Its banner goes to
+// standard output, as the banner word's does.
 void run_usage_path(RunSettings& rs)
 {
-    rs.opt_banner_only = true;
-    print_usage(rs);
+    print_usage(stdout);
     std::fflush(stderr);
     print_table_stats(rs);
 }
 
-void report_conflict(const RunSettings& rs)
+void report_conflict(const RunOptions& options)
 {
-    print_usage(rs);
+    print_usage(options.opt_banner_only ? stdout : stderr);
     std::fputs("Cannot use more than one of 'scan', 'list' or 'rename'\n", stderr);
     std::fputs("and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n", stderr);
+}
+
+// The local date as a DAT header gives it, "YYYY-MM-DD".
+std::string today()
+{
+    std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d", local);
+    }
+    return text;
 }
 
 // The walk modes: rename, move, inplace, offload, list and scan.
@@ -47,13 +62,8 @@ void run_walk_modes(RunSettings& rs)
     if (rs.opt_report) {
         begin_collection_report(rs);
     }
-    ensure_rom_buffer(rs, WALK_BUFFER_SIZE);
-    if (rs.opt_list) {
-        // A list run ends like a rename run (the lists and the database are written),
-        // while the rename step itself moves nothing in list mode.
-        rs.opt_rename = true;
-    }
-    if (rs.rom_buffer.bytes) {
+    derive_walk_options(rs);
+    if (ensure_rom_buffer(rs, WALK_BUFFER_SIZE)) {
         emit_message(rs, "Scanning .%c*%s\n", platform::PATH_SEPARATOR, rs.extension_list.c_str());
         walk_directory(rs, ".");
         if (rs.needs_second_pass) {
@@ -64,13 +74,20 @@ void run_walk_modes(RunSettings& rs)
             walk_directory(rs, ".");
         }
     } else {
+        emit_message(rs, "%s", NO_MEMORY_MESSAGE);
         emit_message(rs, "Failed to get memory buffers\n");
         rs.write_failed = true;  // nothing was examined, so nothing the run had to do was done
     }
     free_rom_buffer(rs);
     if (rs.opt_rename) {
-        write_miss_list(rs, [&rs](int entry) { return excluded_from_miss_list(rs, entry); });
+        auto is_excluded = [&rs](int entry) { return excluded_from_miss_list(rs, entry); };
+        write_miss_list(rs, is_excluded);
         write_have_list(rs);
+        if (rs.fixdat_file) {
+            // Relative to where the user typed it.
+            platform::set_current_directory(rs.start_dir);
+            write_fixdat(rs, is_excluded, today());
+        }
     }
     if (!close_collection_report(rs)) {
         rs.write_failed = true;
@@ -98,7 +115,6 @@ int finish_run_with(RunSettings& rs, int status)
 int run_program(int argc, const char* const* argv)
 {
     RunSettings rs;
-    rs.config_section = "[MSX1]";
     if (!parse_options(rs, argc, argv)) {
         run_usage_path(rs);
         return finish_run_with(rs, EXIT_USAGE);
@@ -131,20 +147,24 @@ int run_program(int argc, const char* const* argv)
     if (rs.opt_banner_only) {
         return finish_run_with(rs, EXIT_DONE);
     }
+    if (rs.fixdat_file && !rs.opt_list && !rs.opt_rename) {
+        // Only the runs that write the Miss list know what the collection misses.
+        emit_message(rs, "--fixdat needs a list, rename, move or inplace run\n");
+        return finish_run_with(rs, EXIT_USAGE);
+    }
 
     if (!platform::get_current_directory(rs.start_dir)) {
         rs.start_dir.clear();
     }
     find_program_dir(rs);
     place_state(rs);
-    rs.use_archive_crc = true;
     load_config(rs);
-
-    if (!load_have_state(rs)) {
-        emit_message(rs, "Database format error detected\n");
+    // Before the state is loaded: the database and the lists are those of the run's table.
+    if (rs.dat_file && !use_dat_file(rs)) {
         platform::set_current_directory(rs.start_dir);
-        return finish_run_with(rs, EXIT_WRITE_FAILED);
+        return finish_run_with(rs, EXIT_USAGE);
     }
+    load_have_state(rs);
     print_table_stats(rs);
 
     if (rs.opt_mess_export != 0) {

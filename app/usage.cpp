@@ -2,36 +2,15 @@
 
 #include <string>
 
+#include "app/command_words.h"
 #include "app/dash_options.h"
 #include "run/names.h"
-#include "run/run_settings.h"
 
 void print_banner(std::FILE* stream)
 {
     std::fprintf(stream, "%s: MSX1 cartridge image manager, version %s\n", program_name().c_str(), VERSION_TEXT);
     std::fprintf(stream, "Identifies, renames and lists MSX1 ROM images by their CRC-32\n");
 }
-
-// The lines that explain each word, in the order the screen shows them.
-static const char* const WORD_HELP[] = {
-    "rename     = Rename files\n",
-    "move       = Move files\n",
-    "scan       = Generate listing of all files [w/dirs]\n",
-    "scannew    = Generate listing of unknown files [w/dirs]\n",
-    "list       = Lists files you have/need without renaming [w/dirs]\n",
-    "audit      = Various reports (audit1 audit2 etc)\n",
-    "inplace    = Renames files in same dir, not making 'Ren' dir\n",
-    "changes    = Log rename/move operations (- reverses)\n",
-    "changesnew = Log rename/move operations that change a filename\n",
-    "dirs       = Rename/move to dirs using Zarninfo.cfg info\n",
-    "quiet      = Suppress most non-error messages\n",
-    "sepX       = Replaces space in filenames with char X ('nosep' removes spaces)\n",
-    "deep       = Adds more detail to SCAN + SCAN known files\n",
-    "force63    = Force all filenames into Joliet CD format\n",
-    "forcexbox  = Force all filenames into XBOX FATX format\n",
-    "logmsgs    = Log all msgs to file\n",
-    "oldformat  = Use old file format (ZarnWindows compatibility)\n",
-};
 
 struct OutputFileHelp {
     std::string name;
@@ -48,8 +27,10 @@ void print_usage_words(std::FILE* stream)
                  "\t\t[changes[-]][changesnew[-]][quiet][dirs|inplace][deep][sepX]",
                  program_name().c_str(), "");
     std::fprintf(stream, "\n\n");
-    for (const char* line : WORD_HELP) {
-        std::fputs(line, stream);
+    for (const CommandWord& word : command_words()) {
+        if (word.help != nullptr) {
+            std::fprintf(stream, "%-10s = %s\n", word.text, word.help);
+        }
     }
 }
 
@@ -75,9 +56,9 @@ void print_output_files(std::FILE* stream)
 
 }  // namespace
 
-void print_usage(const RunSettings& rs)
+void print_usage(std::FILE* banner_stream)
 {
-    print_banner(rs.opt_banner_only ? stdout : stderr);
+    print_banner(banner_stream);
     std::fflush(stdout);
     print_usage_words(stderr);
 

@@ -5,15 +5,13 @@
 
 #include <cstdio>
 
-struct RunSettings;
-
 // Writes the two banner lines (program name, version) to `stream`.
 void print_banner(std::FILE* stream);
 
-// Writes the usage screen to standard error (its banner to standard output when
-// opt_banner_only is set), waits for one line of standard input (returns at once when
-// standard input is closed or at its end), then lists the output files.
-void print_usage(const RunSettings& rs);
+// Writes the usage screen to standard error (its banner to `banner_stream`), waits for
+// one line of standard input (returns at once when standard input is closed or at its
+// end), then lists the output files.
+void print_usage(std::FILE* banner_stream);
 
 // --help: the same screen, all of it on standard output and without the wait; in place of
 // the "Hit ENTER" line come an empty line, one line per "--" option and an empty line.

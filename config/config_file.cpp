@@ -76,10 +76,10 @@ bool is_section_end(const std::string& line)
     return line[0] == '[' && line.find(']') != std::string::npos && line.find(':', 1) == std::string::npos;
 }
 
-void take_extension_line(RunSettings& rs, const std::string& line)
+void take_extension_line(RunConfig& config, const std::string& line)
 {
     std::string list = cut_at_control(line).substr(4);
-    rs.extension_list = (!list.empty() && list[0] == '.') ? list : "." + list;
+    config.extension_list = (!list.empty() && list[0] == '.') ? list : "." + list;
 }
 
 // "pattern:directory;extension;include". The record is stored whatever its fields say;
@@ -113,16 +113,16 @@ void take_pattern_line(RunSettings& rs, const std::string& line, size_t colon)
 
 }  // namespace
 
-void reset_config(RunSettings& rs)
+void reset_config(RunConfig& config)
 {
-    rs.patterns.clear();
-    rs.extension_list.clear();
+    config.patterns.clear();
+    config.extension_list.clear();
 }
 
-void finish_config(RunSettings& rs)
+void finish_config(RunConfig& config)
 {
-    if (rs.extension_list.empty()) {
-        rs.extension_list = DEFAULT_EXTENSION_LIST;
+    if (config.extension_list.empty()) {
+        config.extension_list = DEFAULT_EXTENSION_LIST;
     }
 }
 

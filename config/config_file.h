@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <string>
 
+struct RunConfig;
 struct RunSettings;
 
 inline constexpr const char* CONFIG_FILE_NAME = "ZarnInfo.cfg";
@@ -48,7 +49,8 @@ struct ConfigReadState {
 };
 
 // Reads "ZarnInfo.cfg" in rs.program_dir (or, when there is none and rs.user_config_dir
-// is set, in that folder) once per run. Does nothing when
+// is set, in that folder) once per run, the section named by rs.config_section. Does
+// nothing when
 // rs.config_loaded is set. Otherwise it first clears the patterns and the extension
 // list, then reads the file to its end (or to the pattern limit) and sets
 // rs.config_loaded. A file that cannot be opened gives "Cannot open %s, Using Default
@@ -58,7 +60,7 @@ struct ConfigReadState {
 void load_config(RunSettings& rs);
 
 // Clears what a reading of the file sets: no patterns, an empty extension list.
-void reset_config(RunSettings& rs);
+void reset_config(RunConfig& config);
 
 // Handles one piece of the file as load_config reads it (the text as read_line hands it
 // on, line end included). Stores patterns in rs.patterns, sets rs.extension_list and
@@ -67,4 +69,4 @@ void reset_config(RunSettings& rs);
 bool take_config_line(RunSettings& rs, ConfigReadState& state, const std::string& piece);
 
 // Fills in the defaults after the last line: an empty extension list becomes ".rom.mx1".
-void finish_config(RunSettings& rs);
+void finish_config(RunConfig& config);

@@ -1,7 +1,7 @@
 #include "config/pattern_match.h"
 
 #include "common/text.h"
-#include "run/run_settings.h"
+#include "run/run_config.h"
 #include "romdata/known_rom_table.h"
 
 namespace {
@@ -46,14 +46,14 @@ bool pattern_matches(const std::string& pattern, const std::string& name)
     return every_piece_occurs(pattern, name);
 }
 
-int match_pattern(const RunSettings& rs, int entry_index)
+int match_pattern(const RunConfig& config, int entry_index)
 {
-    if (!rs.config_loaded || entry_index < 0 || entry_index >= KNOWN_ROM_COUNT) {
+    if (!config.config_loaded || entry_index < 0 || entry_index >= known_rom_count()) {
         return -1;
     }
     std::string name = known_rom_name(entry_index);
-    for (size_t i = 0; i < rs.patterns.size(); ++i) {
-        const std::string& pattern = rs.patterns[i].pattern;
+    for (size_t i = 0; i < config.patterns.size(); ++i) {
+        const std::string& pattern = config.patterns[i].pattern;
         if (pattern.empty()) {
             return -1;
         }
@@ -64,8 +64,8 @@ int match_pattern(const RunSettings& rs, int entry_index)
     return -1;
 }
 
-bool excluded_from_miss_list(const RunSettings& rs, int entry_index)
+bool excluded_from_miss_list(const RunConfig& config, int entry_index)
 {
-    int pattern = match_pattern(rs, entry_index);
-    return pattern >= 0 && rs.patterns[pattern].include == 0;
+    int pattern = match_pattern(config, entry_index);
+    return pattern >= 0 && config.patterns[pattern].include == 0;
 }

@@ -13,17 +13,17 @@
 
 #include <string>
 
-struct RunSettings;
+struct RunConfig;
 
 // Whether `pattern` picks `name` by the rules above (an empty pattern would pick every
 // name, but match_pattern never tries one: it ends the search).
 bool pattern_matches(const std::string& pattern, const std::string& name);
 
-// The index in rs.patterns of the first record whose pattern picks the name of table
-// entry `entry_index` (0 to KNOWN_ROM_COUNT - 1), or -1. The first record with an empty
-// pattern ends the search, and nothing is found while rs.config_loaded is clear.
-int match_pattern(const RunSettings& rs, int entry_index);
+// The index in config.patterns of the first record whose pattern picks the name of table
+// entry `entry_index` (0 to known_rom_count() - 1), or -1. The first record with an empty
+// pattern ends the search, and nothing is found while config.config_loaded is clear.
+int match_pattern(const RunConfig& config, int entry_index);
 
 // True when the first pattern that picks table entry `entry_index` has include 0, so that
 // the entry is left out of the Miss list.
-bool excluded_from_miss_list(const RunSettings& rs, int entry_index);
+bool excluded_from_miss_list(const RunConfig& config, int entry_index);

@@ -33,6 +33,11 @@
 
 #include "dat/dat_entry.h"
 
+// Whether this build reads DAT files (CMake's ZARN_DAT_READER; off where there is no expat).
+// Without it both readers fail with the reason "cannot be read: not available in this
+// build"; describe_dat_note is always there.
+inline constexpr bool DAT_READER_AVAILABLE = ZARN_DAT_READER != 0;
+
 inline constexpr size_t DAT_MAX_ATTRIBUTE = 4096;
 inline constexpr int DAT_MAX_DEPTH = 64;
 inline constexpr size_t DAT_MAX_BYTES = 64u * 1024 * 1024;

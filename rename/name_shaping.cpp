@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/run_settings.h"
+#include "run/run_options.h"
 
 namespace {
 
@@ -21,16 +21,16 @@ std::string cut_middle(const std::string& name, size_t head, const char* marker,
 
 }  // namespace
 
-std::string shape_target_name(const RunSettings& rs, std::string name)
+std::string shape_target_name(const RunOptions& options, std::string name)
 {
-    if (rs.opt_force63 && name.size() > JOLIET_SHAPE_LIMIT) {
+    if (options.opt_force63 && name.size() > JOLIET_SHAPE_LIMIT) {
         name = fit_joliet_name(std::move(name));
     }
-    if (rs.opt_forcexbox) {
+    if (options.opt_forcexbox) {
         name = fit_fatx_name(std::move(name));
     }
-    if (rs.opt_sep) {
-        apply_separator(rs, name);
+    if (options.opt_sep) {
+        apply_separator(options, name);
     }
     return name;
 }
@@ -63,12 +63,12 @@ std::string fit_fatx_name(std::string name)
     return cut_middle(name, FATX_HEAD_KEEP, "", FATX_TAIL_KEEP);
 }
 
-void apply_separator(const RunSettings& rs, std::string& name)
+void apply_separator(const RunOptions& options, std::string& name)
 {
-    if (rs.opt_nosep) {
+    if (options.opt_nosep) {
         delete_blanks(name);
     } else {
-        std::replace(name.begin(), name.end(), ' ', rs.sep_char);
+        std::replace(name.begin(), name.end(), ' ', options.sep_char);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-struct RunSettings;
+struct RunOptions;
 
 // Joliet (CD file systems) limit: a name longer than JOLIET_SHAPE_LIMIT characters is brought
 // down to at most JOLIET_MAX_NAME, cutting it into its first JOLIET_HEAD_KEEP characters,
@@ -30,13 +30,13 @@ inline constexpr size_t FATX_TAIL_KEEP = 13;
 // Characters FATX does not allow in a name; they are deleted.
 inline constexpr std::string_view FATX_FORBIDDEN = "+,;=";
 
-// Applies the shaping options of `rs` to `name` and returns the result, in this order:
+// Applies the shaping options to `name` and returns the result, in this order:
 //   1. opt_force63 and the name longer than JOLIET_SHAPE_LIMIT: fit_joliet_name;
 //      a name of JOLIET_SHAPE_LIMIT characters or fewer is left alone by this step;
 //   2. opt_forcexbox: fit_fatx_name, whatever the length;
 //   3. opt_sep: apply_separator, which so sees only the blanks that steps 1 and 2 left.
-// Reads opt_force63, opt_forcexbox, opt_sep, opt_nosep and sep_char; changes nothing in rs.
-std::string shape_target_name(const RunSettings& rs, std::string name);
+// Reads opt_force63, opt_forcexbox, opt_sep, opt_nosep and sep_char.
+std::string shape_target_name(const RunOptions& options, std::string name);
 
 // The name under the Joliet rule: every blank deleted; when it still has
 // JOLIET_SHAPE_LIMIT characters or more, adjacent bracket groups merged; when it then has
@@ -52,10 +52,10 @@ std::string fit_joliet_name(std::string name);
 // FATX_TAIL_KEEP. The result is never longer than FATX_MAX_NAME.
 std::string fit_fatx_name(std::string name);
 
-// In place: with rs.opt_nosep every blank is deleted, otherwise every blank is replaced by
-// rs.sep_char. No other character changes. Does not look at rs.opt_sep; the caller decides
+// In place: with opt_nosep every blank is deleted, otherwise every blank is replaced by
+// sep_char. No other character changes. Does not look at opt_sep; the caller decides
 // whether the rule applies.
-void apply_separator(const RunSettings& rs, std::string& name);
+void apply_separator(const RunOptions& options, std::string& name);
 
 // In place: deletes every "][" pair, so that adjacent bracket groups become one
 // ("[a1][h]" gives "[a1h]"). Pairs that form by a deletion go as well ("]][[" gives "").

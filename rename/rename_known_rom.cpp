@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "romdata/known_rom_table.h"
 #include "rename/extensions.h"
+#include "rename/image_origin.h"
 #include "rename/park_tag.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool prepare_rename_dirs(RunSettings& rs)
     return true;
 }
 
-std::string build_target(const RunSettings& rs, int entry, const std::string& file_name)
+std::string build_target(const RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
     std::string target = rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
     if (rs.opt_move) {
@@ -76,8 +77,8 @@ std::string build_target(const RunSettings& rs, int entry, const std::string& fi
         target += rs.patterns[pattern].directory;
     }
     target += shape_target_name(rs, known_rom_name(entry));
-    if (rs.from_archive) {
-        target += rs.container_ext;
+    if (origin.in_container()) {
+        target += origin.container_ext;
     } else if (pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
         target += "." + rs.patterns[pattern].extension;
     } else {
@@ -118,9 +119,9 @@ void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::
 }
 
 // Moves the file to its target; answers false when the step must end without counting.
-bool move_to_target(RunSettings& rs, int entry, const std::string& file_name)
+bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
-    std::string target = build_target(rs, entry, file_name);
+    std::string target = build_target(rs, entry, file_name, origin);
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (moved == platform::MoveResult::MOVED) {
         if (is_own_place(file_name, target)) {
@@ -168,19 +169,19 @@ int ensure_directory(RunSettings& rs, const std::string& path)
     return 0;
 }
 
-bool next_numbered_name(RunSettings& rs, std::string& path)
+bool next_numbered_name(ConsoleState& console, std::string& path)
 {
     size_t n = path.size();
     if (n < 2) {
         // Too short to number; treat as used up.
-        emit_message(rs, "Out of temp filenames!\n");
+        emit_message(console, "Out of temp filenames!\n");
         return false;
     }
     char& last = path[n - 1];
     char& second = path[n - 2];
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     if (last == '9' && second == '9') {
-        emit_message(rs, "Out of temp filenames!\n");
+        emit_message(console, "Out of temp filenames!\n");
         return false;
     }
     char carry = is_digit(second) ? second : '0';
@@ -198,7 +199,7 @@ bool next_numbered_name(RunSettings& rs, std::string& path)
         if (second == SEP) {
             // A one-character name has a single place to number; the carry would turn the
             // separator into a digit and put the file outside the duplicates directory.
-            emit_message(rs, "Out of temp filenames!\n");
+            emit_message(console, "Out of temp filenames!\n");
             return false;
         }
         second = carry;
@@ -273,7 +274,7 @@ void offload_file(RunSettings& rs, const std::string& file_name)
     note_kept(rs, file_name, "no free name in the offload directory");
 }
 
-int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name)
+int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
     if (rs.opt_offload) {
         offload_file(rs, file_name);
@@ -287,7 +288,7 @@ int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name)
         return 0;
     }
     log_name_change(rs, file_name, known_rom_name(entry));
-    if (!rs.opt_list && !move_to_target(rs, entry, file_name)) {
+    if (!rs.opt_list && !move_to_target(rs, entry, file_name, origin)) {
         return 0;
     }
     if (!rs.second_pass) {

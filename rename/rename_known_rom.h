@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct ConsoleState;
+struct ImageOrigin;
 struct RunSettings;
 
 // Every failure here that is not one of the designed roads (a clash set aside in
@@ -10,9 +12,10 @@ struct RunSettings;
 // that fails otherwise, "Out of temp filenames!", a changes-log line that cannot be
 // written, an offload that found no free target.
 
-// Takes the image whose table entry is `entry` (its index, as find_known_by_number
-// answers it; -1 for an image the table does not know). For a known image held
-// by the file `file_name` (current directory; the archive for a member) it prepares the
+// Takes the image whose entry of the run's table is `entry` (its index; -1 for an image the
+// table does not know, or one that --verify did not confirm). For a known image held
+// by the file `file_name` (current directory; the container for an image of `origin` in
+// one, which then takes the image's name and the container's extension) it prepares the
 // rename directory once per run, logs the change when asked, moves the file to its target
 // (MSX1Ren, MSX1Ren/<pattern dir>, or beside itself for inplace; nothing in list mode),
 // parks or sets aside clashes, and counts the image. Offload runs move every image to the
@@ -20,7 +23,7 @@ struct RunSettings;
 // an unknown one or when a directory the move needs could not be created. Every move made,
 // and every known image left in place, is noted as the image's action
 // (run/planned_steps.h), which a dry run prints as its plan.
-int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name);
+int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin);
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
 // changes-) when the changes log is asked for.
@@ -35,7 +38,7 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
 // The next numbered variant of `path` (only its last two characters change: "rom",
 // "ro0" .. "ro9", "r10" .. "r99"); false, after "Out of temp filenames!\n", when both are
 // already 9, or when a one-character name ("x", "0" .. "9") would need its separator.
-bool next_numbered_name(RunSettings& rs, std::string& path);
+bool next_numbered_name(ConsoleState& console, std::string& path);
 
 // 1 when the directory was created or exists; 0 after "Error creating dir: '%s'\n".
 int ensure_directory(RunSettings& rs, const std::string& path);

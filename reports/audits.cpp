@@ -13,19 +13,19 @@
 namespace {
 
 // Report 1.
-void report_name_lengths(RunSettings& rs)
+void report_name_lengths(ConsoleState& console)
 {
-    emit_message(rs, "Joliet CD filename length errors:\n");
+    emit_message(console, "Joliet CD filename length errors:\n");
     bool listed = false;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         const char* name = known_rom_name(i);
         int length = static_cast<int>(std::strlen(name));
         if (length > JOLIET_NAME_LIMIT) {
-            emit_message(rs, "[%03d] %s\n", length, name);
+            emit_message(console, "[%03d] %s\n", length, name);
             listed = true;
         }
     }
-    emit_message(rs, listed ? "\n" : "No errors found\n");
+    emit_message(console, listed ? "\n" : "No errors found\n");
 }
 
 // Report 2.
@@ -38,7 +38,7 @@ void report_unmatched_entries(RunSettings& rs)
         return;
     }
     bool listed = false;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         if (match_pattern(rs, i) < 0) {
             emit_message(rs, "%s\n", known_rom_name(i));
             listed = true;
@@ -49,7 +49,7 @@ void report_unmatched_entries(RunSettings& rs)
 
 }  // namespace
 
-void report_unbalanced_name(RunSettings& rs, const char* name, char opening, char closing, const char* format)
+void report_unbalanced_name(ConsoleState& console, const char* name, char opening, char closing, const char* format)
 {
     // The characters shown are gathered and handed on at each line end (and at the end of
     // the name): the console and the log see the same bytes as character by character.
@@ -59,30 +59,30 @@ void report_unbalanced_name(RunSettings& rs, const char* name, char opening, cha
         if (*p == opening) {
             ++depth;
         }
-        if (depth != 0 && !rs.opt_quiet) {
+        if (depth != 0 && !console.opt_quiet) {
             shown.push_back(*p);
         }
         if (*p == closing) {
             --depth;
-            if (depth == 0 && !rs.opt_quiet) {
+            if (depth == 0 && !console.opt_quiet) {
                 shown.push_back('\n');
-                emit_message(rs, "%s", shown.c_str());
+                emit_message(console, "%s", shown.c_str());
                 shown.clear();
             }
         }
     }
     if (!shown.empty()) {
-        emit_message(rs, "%s", shown.c_str());
+        emit_message(console, "%s", shown.c_str());
     }
     if (depth != 0) {
-        emit_message(rs, format, name);
+        emit_message(console, format, name);
     }
 }
 
-void report_unbalanced(RunSettings& rs, char opening, char closing, const char* format)
+void report_unbalanced(ConsoleState& console, char opening, char closing, const char* format)
 {
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        report_unbalanced_name(rs, known_rom_name(i), opening, closing, format);
+    for (int i = 0; i < known_rom_count(); ++i) {
+        report_unbalanced_name(console, known_rom_name(i), opening, closing, format);
     }
 }
 
@@ -93,7 +93,7 @@ void report_pattern_counts(RunSettings& rs)
     emit_message(rs, "\n");
     std::vector<int> counts(rs.patterns.size(), 0);
     int unmatched = 0;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         int record = match_pattern(rs, i);
         if (record < 0) {
             ++unmatched;

@@ -4,6 +4,7 @@
 // `logmsgs`). No file is moved and nothing is written besides the messages log.
 #pragma once
 
+struct ConsoleState;
 struct RunSettings;
 
 // The name length above which a name breaks the Joliet limit of a CD file name.
@@ -23,11 +24,11 @@ void run_audits(RunSettings& rs);
 // on lines of their own (an inner group stays on its outer one's line; not under
 // `quiet`), and a name whose characters do not balance is reported with `format`, which
 // takes the name as its one "%s".
-void report_unbalanced(RunSettings& rs, char opening, char closing, const char* format)
+void report_unbalanced(ConsoleState& console, char opening, char closing, const char* format)
     __attribute__((format(printf, 4, 0)));
 
 // The same for one name (the table walk of report_unbalanced uses it for every entry).
-void report_unbalanced_name(RunSettings& rs, const char* name, char opening, char closing, const char* format)
+void report_unbalanced_name(ConsoleState& console, const char* name, char opening, char closing, const char* format)
     __attribute__((format(printf, 5, 0)));
 
 // Report 5: a heading, then "%5d     %s\n" with the number of table entries that

@@ -105,7 +105,7 @@ std::string mess_line_for(std::string_view crc_text, std::string_view name, bool
 std::vector<std::string> mess_list_lines(bool keep_years)
 {
     std::vector<std::string> lines;
-    lines.reserve(KNOWN_ROM_COUNT + 4);
+    lines.reserve(known_rom_count() + 4);
     lines.push_back(format_text("# This MESS CRC file was generated from Vellmor's Zarn databases (%s)\n",
                                 VERSION_TEXT));
     lines.push_back("# Please keep this notice intact if editing this file\n");
@@ -113,8 +113,8 @@ std::vector<std::string> mess_list_lines(bool keep_years)
     // The section names the system, whatever configuration section the run reads.
     std::string section = std::string("[") + SYSTEM_NAME + "]";
     lines.push_back(format_text("\n%s\n", section.c_str()));
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        std::string_view crc_text(KNOWN_ROM_TABLE[i], 8);
+    for (int i = 0; i < known_rom_count(); ++i) {
+        std::string_view crc_text(known_rom_text(i), 8);
         lines.push_back(mess_line_for(crc_text, known_rom_name(i), keep_years));
     }
     return lines;

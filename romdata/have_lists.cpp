@@ -10,13 +10,13 @@
 
 namespace {
 
-bool is_present(const RunSettings& rs, int i) { return rs.have_count[i] != 0; }
+bool is_present(const TableCounters& counters, int i) { return counters.have_count[i] != 0; }
 
 // "ROMS" and the version change places in the old format.
-void summary_words(const RunSettings& rs, const char*& first, const char*& second)
+void summary_words(const RunConfig& config, const char*& first, const char*& second)
 {
-    first = rs.opt_oldformat ? VERSION_TEXT : "ROMS";
-    second = rs.opt_oldformat ? "ROMS" : VERSION_TEXT;
+    first = config.opt_oldformat ? VERSION_TEXT : "ROMS";
+    second = config.opt_oldformat ? "ROMS" : VERSION_TEXT;
 }
 
 bool write_crc_record(platform::FileStream& db, uint32_t crc)
@@ -39,27 +39,27 @@ void close_list(RunSettings& rs, platform::FileStream& list, bool written)
 // full disk, must be told.
 void report_database_failure(RunSettings& rs)
 {
-    emit_message(rs, "Cannot write %s\n", output_file_path(rs, database_file_name()).c_str());
+    emit_message(rs, "Cannot write %s\n", output_file_path(rs, database_file_name(rs.dat_file)).c_str());
     rs.write_failed = true;
 }
 
 }  // namespace
 
-std::string have_summary(const RunSettings& rs, int present)
+std::string have_summary(const RunConfig& config, int present)
 {
     const char* first;
     const char* second;
-    summary_words(rs, first, second);
-    return format_text("You have %d of %d known %s %s (%s)\n\n", present, KNOWN_ROM_COUNT, SYSTEM_NAME, first, second);
+    summary_words(config, first, second);
+    return format_text("You have %d of %d known %s %s (%s)\n\n", present, known_rom_count(), SYSTEM_NAME, first, second);
 }
 
-std::string miss_summary(const RunSettings& rs, int missing, int excluded)
+std::string miss_summary(const RunConfig& config, int missing, int excluded)
 {
     const char* first;
     const char* second;
-    summary_words(rs, first, second);
-    std::string suffix = rs.opt_oldformat && excluded > 0 ? format_text(" (%d excluded)", excluded) : std::string();
-    return format_text("You are missing %d of %d known %s %s (%s)%s\n\n", missing, KNOWN_ROM_COUNT - excluded, SYSTEM_NAME,
+    summary_words(config, first, second);
+    std::string suffix = config.opt_oldformat && excluded > 0 ? format_text(" (%d excluded)", excluded) : std::string();
+    return format_text("You are missing %d of %d known %s %s (%s)%s\n\n", missing, known_rom_count() - excluded, SYSTEM_NAME,
                        first, second, suffix.c_str());
 }
 
@@ -67,7 +67,7 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
 {
     int missing = 0;
     int excluded = 0;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         if (!is_present(rs, i)) {
             ++(is_excluded(i) ? excluded : missing);
         }
@@ -80,7 +80,7 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
         return;
     }
     bool written = list.write_text(" " + summary);
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         if (!is_present(rs, i) && !is_excluded(i)) {
             written = list.write_text(std::string(known_rom_name(i)) + "\n") && written;
         }
@@ -91,7 +91,7 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
 void write_have_list(RunSettings& rs)
 {
     int present = 0;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         present += is_present(rs, i);
     }
     if (present == 0) {
@@ -104,7 +104,7 @@ void write_have_list(RunSettings& rs)
     bool db_written = false;
     if (!rs.opt_nodb) {
         if (make_database_dir(rs)) {
-            db = open_output_file(rs, database_file_name(), "wb");
+            db = open_output_file(rs, database_file_name(rs.dat_file), "wb");
         }
         if (db.is_open()) {
             db_written = db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
@@ -121,7 +121,7 @@ void write_have_list(RunSettings& rs)
         have_written = have.write_text(" " + summary);
     }
     if (rs.opt_nodb) {
-        emit_message(rs, "NODB specified, %s was not updated\n", database_file_name().c_str());
+        emit_message(rs, "NODB specified, %s was not updated\n", database_file_name(rs.dat_file).c_str());
     }
 
     int duplicates = 0;
@@ -129,7 +129,7 @@ void write_have_list(RunSettings& rs)
     platform::FileStream dupes_session;
     bool global_written = true;
     bool session_written = true;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         if (!is_present(rs, i)) {
             continue;
         }

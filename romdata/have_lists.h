@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+struct RunConfig;
 struct RunSettings;
 
 // Every list that cannot be created or written in full sets rs.write_failed; a database
@@ -30,6 +31,6 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
 // is printed, the database is written in full and the duplicates are still listed.
 void write_have_list(RunSettings& rs);
 
-// The summary lines, without the leading blank.
-std::string have_summary(const RunSettings& rs, int present);
-std::string miss_summary(const RunSettings& rs, int missing, int excluded);
+// The summary lines, without the leading blank, in the list format of `config`.
+std::string have_summary(const RunConfig& config, int present);
+std::string miss_summary(const RunConfig& config, int missing, int excluded);

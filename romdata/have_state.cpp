@@ -23,7 +23,7 @@ bool passed_over(const std::string& line)
 
 int find_by_name_from(const std::string& name, int start)
 {
-    for (int i = start; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = start; i < known_rom_count(); ++i) {
         if (name == known_rom_name(i)) {
             return i;
         }
@@ -35,7 +35,7 @@ int find_by_name_from(const std::string& name, int start)
 
 bool read_database(RunSettings& rs)
 {
-    std::string name = database_file_name();
+    std::string name = database_file_name(rs.dat_file);
     if (rs.opt_nodb) {
         emit_message(rs, "NODB specified, ignoring %s\n", name.c_str());
         return false;
@@ -69,7 +69,7 @@ bool read_database(RunSettings& rs)
     return true;
 }
 
-void read_have_list(RunSettings& rs, platform::FileStream& list)
+void read_have_list(TableCounters& counters, platform::FileStream& list)
 {
     int start = 0;
     std::string line;
@@ -89,24 +89,24 @@ void read_have_list(RunSettings& rs, platform::FileStream& list)
             found = find_by_name_from(line, 0);
         }
         if (found >= 0) {
-            rs.have_count[found] = 1;
+            counters.have_count[found] = 1;
             start = found;
         }
     }
 }
 
-bool load_have_state(RunSettings& rs)
+void load_have_state(RunSettings& rs)
 {
     parse_known_crcs(rs);
     if (read_database(rs)) {
         if (rs.opt_mess_export == 0) {
-            emit_message(rs, "Found %s.db, Ignoring %s\n", program_name().c_str(), system_file_name("Have").c_str());
+            emit_message(rs, "Found %s, Ignoring %s\n", database_file_name(rs.dat_file).c_str(),
+                         system_file_name("Have").c_str());
         }
-        return true;
+        return;
     }
     platform::FileStream list = open_output_file(rs, system_file_name("Have"), "r");
     if (list.is_open()) {
         read_have_list(rs, list);
     }
-    return true;
 }

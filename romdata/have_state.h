@@ -21,10 +21,12 @@
 #include "platform/file_stream.h"
 
 struct RunSettings;
+struct TableCounters;
 
 // Clears both counters of every entry, parses the table's CRCs and marks the entries that
-// earlier runs recorded (from the database, else from the Have list). Answers true.
-bool load_have_state(RunSettings& rs);
+// earlier runs recorded (from the database, else from the Have list). Nothing it meets is
+// a failure of the run: an unreadable or foreign database gives way to the Have list.
+void load_have_state(RunSettings& rs);
 
 // Reads the database; answers whether a usable one was read (marking its entries).
 bool read_database(RunSettings& rs);
@@ -36,7 +38,7 @@ bool read_database(RunSettings& rs);
 // Names are searched from the previous match onwards and, when not found there, once
 // more from the first entry, so that a list in table order is read in one sweep and a
 // list in any other order loses no name.
-void read_have_list(RunSettings& rs, platform::FileStream& list);
+void read_have_list(TableCounters& counters, platform::FileStream& list);
 
 // The database magic and format bytes.
 inline constexpr uint8_t DATABASE_HEADER[8] = {'Z', 'A', 'R', 'N', 0x00, 0x00, 0x00, 0x1F};

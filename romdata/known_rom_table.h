@@ -5,16 +5,22 @@
 // ignored, a name that is the beginning of a longer one sorting after it (so "X [a1]"
 // stands directly before "X"). CRCs and names are unique.
 //
-// The counters kept beside the table (known_crc, have_count, session_count) live in
-// RunSettings, one element per entry.
+// The counters kept beside the table (known_crc, have_count, session_count) are the
+// run's TableCounters (run/table_counters.h), one element per entry.
+//
+// The arrays below are the built-in table itself. The program reads its entries through the
+// run's table (known_rom_count, known_rom_text, known_rom_name, known_rom_details): the
+// built-in table unless the run was given a DAT file (table_view.h), so one run never mixes
+// the two.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "romdata/known_roms_count.h"
+#include "romdata/table_view.h"
 
-struct RunSettings;
+struct TableCounters;
 
 extern const char* const KNOWN_ROM_TABLE[KNOWN_ROM_COUNT];
 
@@ -27,35 +33,26 @@ struct KnownRomDetails {
                          // ...), or "" when it gives none (plain ROMs mostly)
 };
 
-// One element per entry of KNOWN_ROM_TABLE, same index. Nothing of the program's current
-// output reads it: lists, audits, the export and the database stay as they were.
+// One element per entry of KNOWN_ROM_TABLE, same index. Only --verify (confirming a CRC
+// match), --fixdat (the sizes and SHA-1s of missing entries) and the report (the mapper)
+// read it: lists, audits, the export and the database stay as they were.
 extern const KnownRomDetails KNOWN_ROM_DETAILS[KNOWN_ROM_COUNT];
 
-// Characters of an entry text before the name: eight digits and the blank.
-inline constexpr int KNOWN_ROM_NAME_OFFSET = 9;
+// Sizes the counters to the run's table, clears have_count and session_count and parses
+// every entry's CRC into known_crc.
+void parse_known_crcs(TableCounters& counters);
 
-// The canonical name of entry `index`.
-inline const char* known_rom_name(int index) { return KNOWN_ROM_TABLE[index] + KNOWN_ROM_NAME_OFFSET; }
-
-// Sizes the counters to the table, clears have_count and session_count and parses every
-// entry's CRC into known_crc.
-void parse_known_crcs(RunSettings& rs);
-
-// Lookups by CRC search the table's CRCs in numeric order (a binary search made once per
-// run), not the texts one by one: every image of a run is looked up at least once.
-
-// The index of the entry whose CRC is `crc`, or -1.
-int find_known_by_number(uint32_t crc);
-// The index of the entry whose text begins with the eight characters of `crc_text`
+// The index of the run's entry whose text begins with the eight characters of `crc_text`
 // (lower-case hexadecimal, as "%08lx" writes it; compared byte for byte), or -1.
 int find_known_by_text(const char* crc_text);
-// The index of the entry whose known_crc equals `crc`, or -1: find_known_by_number, since
-// parse_known_crcs fills known_crc with the table's own CRCs.
-int find_known_by_crc(const RunSettings& rs, uint32_t crc);
+// The index of the entry whose known_crc equals `crc` (the first one, should two be equal),
+// or -1; a binary search over counters.crc_order, which parse_known_crcs makes: every image
+// of a run is looked up by its number, once.
+int find_known_by_crc(const TableCounters& counters, uint32_t crc);
 // As find_known_by_crc, but the search runs from `start` to the end of the table first
 // and then over the whole table: readers of lists in table order find each next entry
 // in one sweep.
-int find_known_by_crc_from(const RunSettings& rs, uint32_t crc, int start);
+int find_known_by_crc_from(const TableCounters& counters, uint32_t crc, int start);
 
 // Adds one to a counter, stopping at 127 instead of wrapping.
 void count_up(int8_t& counter);

@@ -10,7 +10,7 @@
 TableStats count_table_stats()
 {
     TableStats stats;
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         std::string_view name = known_rom_name(i);
         auto has = [name](const char* piece) { return name.find(piece) != std::string_view::npos; };
         stats.hacks += has("[h") || has("[t") || has("Hack)");
@@ -27,6 +27,6 @@ void print_table_stats(RunSettings& rs)
     std::string unclassed_text = stats.unclassed > 0 ? format_text(" (%d unclassed)", stats.unclassed) : std::string();
     if (rs.opt_mess_export == 0) {
         emit_message(rs, "\nStats: %d entries%s, %d redumps, %d hacks/trainers, %d bad/overdumps\n",
-                     KNOWN_ROM_COUNT, unclassed_text.c_str(), stats.redumps, stats.hacks, stats.bad_dumps);
+                     known_rom_count(), unclassed_text.c_str(), stats.redumps, stats.hacks, stats.bad_dumps);
     }
 }

@@ -22,6 +22,8 @@ const ReportColumn REPORT_COLUMNS[] = {
     {"name", [](const ReportRow& row) { return row.name; }},
     {"action", [](const ReportRow& row) { return row.action; }},
     {"note", [](const ReportRow& row) { return row.note; }},
+    {"sha1", [](const ReportRow& row) { return row.sha1; }},
+    {"mapper", [](const ReportRow& row) { return row.mapper; }},
 };
 
 void write_line(RunSettings& rs, const std::string& line)
@@ -46,6 +48,19 @@ std::string csv_field(const std::string& text)
         }
     }
     return quoted + "\"";
+}
+
+bool is_collection_report(const std::string& path)
+{
+    // The columns every version of the report has begun with; later columns may follow.
+    static const std::string LEADING_COLUMNS = "path,member,size,crc32,status,name,action,note";
+    platform::FileStream existing;
+    if (!existing.open(path, "rb")) {
+        return false;
+    }
+    std::string first_line;
+    existing.read_line(first_line, LEADING_COLUMNS.size() + 1);
+    return first_line.compare(0, LEADING_COLUMNS.size(), LEADING_COLUMNS) == 0;
 }
 
 bool open_collection_report(RunSettings& rs)

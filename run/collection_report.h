@@ -11,10 +11,14 @@
 //   crc32   eight lower-case hexadecimal digits, as the scan listing writes them; empty
 //           when no CRC was had (unreadable, outside the size window)
 //   status  known, unknown, duplicate (a further copy of an image met earlier in the
-//           run), bad-size (outside the size window) or unreadable
+//           run), bad-size (outside the size window), unreadable, or mismatch (--verify:
+//           the CRC of an entry whose size or SHA-1 the image does not have)
 //   name    the canonical name of a known image
 //   action  "moved to <path>", "duplicate to <path>", "kept" or "none"
-//   note    why an image was unreadable or kept, and other remarks
+//   note    why an image was unreadable or kept, and other remarks ("crc-only": --verify
+//           could confirm the image by its CRC alone, as the entry gives no SHA-1)
+//   sha1    the image's SHA-1 (40 lower-case hexadecimal digits) where the run computed it
+//   mapper  the cartridge's mapper where the table gives one ("ascii8", "konami_scc", ...)
 // A dry run's report says what would be done.
 #pragma once
 
@@ -37,6 +41,8 @@ struct ReportRow {
     std::string name;
     std::string action = "none";
     std::string note;
+    std::string sha1;
+    std::string mapper;
 };
 
 // The report's part of the run state.
@@ -51,6 +57,10 @@ struct CollectionReport {
 // run, and writes the header row. Answers false, after "Cannot write the report %s\n",
 // when it cannot be created.
 bool open_collection_report(RunSettings& rs);
+
+// Whether the existing file `path` is a report written earlier: its first line starts
+// with the report's leading columns. Only such a file may be replaced by a new report.
+bool is_collection_report(const std::string& path);
 
 // Appends one row when the report is open. A failed write marks the report failed.
 void write_report_row(RunSettings& rs, const ReportRow& row);

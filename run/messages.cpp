@@ -5,7 +5,7 @@
 
 #include "run/names.h"
 #include "run/output_files.h"
-#include "run/run_settings.h"
+#include "run/console_state.h"
 
 std::string format_text_v(const char* format, va_list args)
 {
@@ -33,37 +33,37 @@ std::string format_text(const char* format, ...)
 // Opens the messages log. The placement notice that open_output_file may give is emitted
 // only after the log is recorded as open, so that it cannot start a second opening and
 // still reaches the log itself.
-static void open_messages_log(RunSettings& rs)
+static void open_messages_log(ConsoleState& console)
 {
-    rs.opening_messages_log = true;
+    console.opening_messages_log = true;
     std::string notice;
-    rs.messages_log = open_output_file_noting(rs, system_file_name("Msgs"), "a", notice);
-    rs.opening_messages_log = false;
+    console.messages_log = open_output_file_noting(console, system_file_name("Msgs"), "a", notice);
+    console.opening_messages_log = false;
     if (!notice.empty()) {
-        emit_message(rs, "%s", notice.c_str());
+        emit_message(console, "%s", notice.c_str());
     }
 }
 
-void emit_message(RunSettings& rs, const char* format, ...)
+void emit_message(ConsoleState& console, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     std::string text = format_text_v(format, args);
     va_end(args);
 
-    if (rs.opt_logmsgs && !rs.opening_messages_log) {
+    if (console.opt_logmsgs && !console.opening_messages_log) {
         // While the log cannot be opened, every message tries again.
-        if (!rs.messages_log.is_open()) {
-            open_messages_log(rs);
+        if (!console.messages_log.is_open()) {
+            open_messages_log(console);
         }
-        if (rs.messages_log.is_open()) {
-            rs.messages_log.write_text(text);
+        if (console.messages_log.is_open()) {
+            console.messages_log.write_text(text);
         }
     }
-    if (!rs.opt_quiet && !text.empty()) {
+    if (!console.opt_quiet && !text.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
-        rs.console_mid_line = text.back() != '\n';
+        console.console_mid_line = text.back() != '\n';
     }
 }
 
-void close_messages_log(RunSettings& rs) { rs.messages_log.close(); }
+void close_messages_log(ConsoleState& console) { console.messages_log.close(); }

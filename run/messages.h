@@ -9,13 +9,13 @@
 #include <cstdarg>
 #include <string>
 
-struct RunSettings;
+struct ConsoleState;
 
-void emit_message(RunSettings& rs, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void emit_message(ConsoleState& console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // printf-style formatting into a string of any length.
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_text_v(const char* format, va_list args);
 
 // Closes the messages log if it is open (the driver's last step).
-void close_messages_log(RunSettings& rs);
+void close_messages_log(ConsoleState& console);

@@ -1,10 +1,27 @@
 #include "run/names.h"
 
+#include "platform/file_system.h"
+
 std::string program_name() { return std::string(FAMILY_WORD) + SYSTEM_NAME; }
 
 std::string system_file_name(const char* suffix) { return std::string(SYSTEM_NAME) + suffix; }
 
 std::string database_file_name() { return program_name() + ".db"; }
+
+std::string database_file_name(const std::optional<std::string>& dat_file)
+{
+    if (!dat_file) {
+        return database_file_name();
+    }
+    // '/' separates folders on both platforms' command lines; Windows also takes '\'.
+    size_t name_start = dat_file->find_last_of(std::string("/") + platform::PATH_SEPARATOR);
+    std::string stem = dat_file->substr(name_start == std::string::npos ? 0 : name_start + 1);
+    size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        stem.resize(dot);
+    }
+    return program_name() + "-" + stem + ".db";
+}
 
 const std::string& scan_file_name()
 {

@@ -2,6 +2,7 @@
 // time from the family word and the system name, so that one source serves every system.
 #pragma once
 
+#include <optional>
 #include <string>
 
 inline constexpr const char* SYSTEM_NAME = "MSX1";
@@ -15,6 +16,11 @@ std::string program_name();
 std::string system_file_name(const char* suffix);
 // "ZarnMSX1.db"
 std::string database_file_name();
+// The database of a run: "ZarnMSX1.db" for the built-in table; for a run whose table is the
+// DAT file `dat_file` (--dat), "ZarnMSX1-<stem>.db" with the file's name without its
+// folders and its extension ("lists/MSX ROMs.dat" gives "ZarnMSX1-MSX ROMs.db"), so that
+// what the user has of one table never marks entries of another.
+std::string database_file_name(const std::optional<std::string>& dat_file);
 // "MSX1Scan", "MSX1Dupes", "MSX1Ren": the three names that have builders of their own.
 const std::string& scan_file_name();
 const std::string& dupes_dir_name();

@@ -1,8 +1,8 @@
 #include "run/output_files.h"
 
 #include "run/messages.h"
+#include "run/console_state.h"
 #include "run/program_dir.h"
-#include "run/run_settings.h"
 #include "platform/file_system.h"
 
 static bool contains(const std::string& text, const char* piece)
@@ -15,12 +15,12 @@ static std::string with_txt(const std::string& name)
     return contains(name, ".txt") ? name : name + ".txt";
 }
 
-std::string output_file_path(const RunSettings& rs, const std::string& name)
+std::string output_file_path(const ConsoleState& console, const std::string& name)
 {
     if (contains(name, ".db")) {
-        return database_dir(rs) + name;
+        return database_dir(console) + name;
     }
-    std::string path = rs.start_dir;
+    std::string path = console.start_dir;
     if (path.empty() || path.back() != platform::PATH_SEPARATOR) {
         path += platform::PATH_SEPARATOR;
     }
@@ -44,12 +44,12 @@ std::string fallback_output_file_path(const std::string& name)
     return root + with_txt(name);
 }
 
-platform::FileStream open_output_file_noting(RunSettings& rs, const std::string& name,
+platform::FileStream open_output_file_noting(ConsoleState& console, const std::string& name,
                                              const char* mode, std::string& notice)
 {
     notice.clear();
     platform::FileStream stream;
-    if (stream.open(output_file_path(rs, name), mode) || contains(name, ".db")) {
+    if (stream.open(output_file_path(console, name), mode) || contains(name, ".db")) {
         return stream;
     }
     std::string fallback = fallback_output_file_path(name);
@@ -59,12 +59,12 @@ platform::FileStream open_output_file_noting(RunSettings& rs, const std::string&
     return stream;
 }
 
-platform::FileStream open_output_file(RunSettings& rs, const std::string& name, const char* mode)
+platform::FileStream open_output_file(ConsoleState& console, const std::string& name, const char* mode)
 {
     std::string notice;
-    platform::FileStream stream = open_output_file_noting(rs, name, mode, notice);
+    platform::FileStream stream = open_output_file_noting(console, name, mode, notice);
     if (!notice.empty()) {
-        emit_message(rs, "%s", notice.c_str());
+        emit_message(console, "%s", notice.c_str());
     }
     return stream;
 }

@@ -13,10 +13,10 @@
 
 #include "platform/file_stream.h"
 
-struct RunSettings;
+struct ConsoleState;
 
 // The path where `name` is first looked for (start or program directory).
-std::string output_file_path(const RunSettings& rs, const std::string& name);
+std::string output_file_path(const ConsoleState& console, const std::string& name);
 // The path of the fall-back place for `name`.
 std::string fallback_output_file_path(const std::string& name);
 
@@ -26,9 +26,9 @@ void set_fallback_root_for_testing(const std::string& dir);
 
 // Opens `name` by the placement rule with a C stream mode ("r", "rb", "w", "wb", "a").
 // The result is not open when neither place worked (silently).
-platform::FileStream open_output_file(RunSettings& rs, const std::string& name, const char* mode);
+platform::FileStream open_output_file(ConsoleState& console, const std::string& name, const char* mode);
 
 // As open_output_file, but instead of emitting the fall-back notice it hands its text
 // back in `notice` (empty when the first place worked or nothing opened).
-platform::FileStream open_output_file_noting(RunSettings& rs, const std::string& name,
+platform::FileStream open_output_file_noting(ConsoleState& console, const std::string& name,
                                              const char* mode, std::string& notice);

@@ -1,6 +1,6 @@
 #include "run/program_dir.h"
 
-#include "run/run_settings.h"
+#include "run/console_state.h"
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
 
@@ -29,13 +29,13 @@ std::string program_dir_of(const std::string& program_path)
     return dir + platform::PATH_SEPARATOR;
 }
 
-void find_program_dir(RunSettings& rs)
+void find_program_dir(ConsoleState& console)
 {
     std::string path;
     if (!platform::get_program_path(path)) {
         path.clear();
     }
-    rs.program_dir = program_dir_of(path);
+    console.program_dir = program_dir_of(path);
 }
 
 bool state_in_user_folders(const std::string& program_dir, bool writable, const std::string& installed_bindir)
@@ -47,25 +47,26 @@ bool state_in_user_folders(const std::string& program_dir, bool writable, const 
            without_trailing_separator(program_dir) == without_trailing_separator(installed_bindir);
 }
 
-void place_state(RunSettings& rs)
+void place_state(ConsoleState& console)
 {
-    rs.user_data_dir.clear();
-    rs.user_config_dir.clear();
-    if (!state_in_user_folders(rs.program_dir, platform::directory_is_writable(rs.program_dir), ZARN_INSTALLED_BINDIR)) {
+    console.user_data_dir.clear();
+    console.user_config_dir.clear();
+    bool writable = platform::directory_is_writable(console.program_dir);
+    if (!state_in_user_folders(console.program_dir, writable, ZARN_INSTALLED_BINDIR)) {
         return;
     }
-    rs.user_data_dir = state_folder_below(platform::user_data_directory());
-    rs.user_config_dir = state_folder_below(platform::user_config_directory());
+    console.user_data_dir = state_folder_below(platform::user_data_directory());
+    console.user_config_dir = state_folder_below(platform::user_config_directory());
 }
 
-const std::string& database_dir(const RunSettings& rs)
+const std::string& database_dir(const ConsoleState& console)
 {
-    return rs.user_data_dir.empty() ? rs.program_dir : rs.user_data_dir;
+    return console.user_data_dir.empty() ? console.program_dir : console.user_data_dir;
 }
 
-bool make_database_dir(const RunSettings& rs)
+bool make_database_dir(const ConsoleState& console)
 {
-    const std::string& dir = rs.user_data_dir;
+    const std::string& dir = console.user_data_dir;
     // Every level from the top down; the levels that exist already count as made.
     for (size_t next = dir.find(platform::PATH_SEPARATOR, 1); next != std::string::npos;
          next = dir.find(platform::PATH_SEPARATOR, next + 1)) {

@@ -4,52 +4,49 @@
 #include <cstring>
 #include <new>
 
-#include "run/messages.h"
-#include "run/run_settings.h"
-
-void ensure_rom_buffer(RunSettings& rs, uint32_t size)
+bool ensure_rom_buffer(ImageBuffer& image_buffer, uint32_t size)
 {
-    RomBuffer& buffer = rs.rom_buffer;
+    RomBuffer& buffer = image_buffer.rom_buffer;
     if (size < buffer.capacity && buffer.bytes) {
-        return;
+        return true;
     }
     buffer.bytes.reset();
     uint64_t block_size = static_cast<uint64_t>(size) + ROM_BUFFER_SLACK;
     buffer.bytes.reset(new (std::nothrow) uint8_t[block_size]);
-    if (!buffer.bytes) {
-        emit_message(rs, "Oops. No memory! Trying to shutdown\n");
-    }
     buffer.capacity = size;
+    return static_cast<bool>(buffer.bytes);
 }
 
-bool grow_rom_buffer_keeping(RunSettings& rs, uint64_t room, uint64_t keep)
+bool grow_rom_buffer_keeping(ImageBuffer& image_buffer, uint64_t room, uint64_t keep)
 {
-    if (room <= rom_buffer_room(rs)) {
+    if (room <= rom_buffer_room(image_buffer)) {
         return true;
     }
     if (room > UINT32_MAX) {
         return false;
     }
+    RomBuffer& buffer = image_buffer.rom_buffer;
     uint32_t capacity = static_cast<uint32_t>(room);
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<uint64_t>(capacity) + ROM_BUFFER_SLACK]);
     if (!block) {
         return false;
     }
-    if (rs.rom_buffer.bytes && keep > 0) {
-        std::memcpy(block.get(), rs.rom_buffer.bytes.get(), static_cast<size_t>(std::min(keep, rom_buffer_room(rs))));
+    if (buffer.bytes && keep > 0) {
+        std::memcpy(block.get(), buffer.bytes.get(), static_cast<size_t>(std::min(keep, rom_buffer_room(image_buffer))));
     }
-    rs.rom_buffer.bytes = std::move(block);
-    rs.rom_buffer.capacity = capacity;
+    buffer.bytes = std::move(block);
+    buffer.capacity = capacity;
     return true;
 }
 
-void free_rom_buffer(RunSettings& rs)
+void free_rom_buffer(ImageBuffer& image_buffer)
 {
-    rs.rom_buffer.bytes.reset();
-    rs.rom_buffer.capacity = 0;
+    image_buffer.rom_buffer.bytes.reset();
+    image_buffer.rom_buffer.capacity = 0;
 }
 
-uint64_t rom_buffer_room(const RunSettings& rs)
+uint64_t rom_buffer_room(const ImageBuffer& image_buffer)
 {
-    return rs.rom_buffer.bytes ? static_cast<uint64_t>(rs.rom_buffer.capacity) + ROM_BUFFER_SLACK : 0;
+    const RomBuffer& buffer = image_buffer.rom_buffer;
+    return buffer.bytes ? static_cast<uint64_t>(buffer.capacity) + ROM_BUFFER_SLACK : 0;
 }

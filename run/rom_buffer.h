@@ -1,28 +1,44 @@
-// The image buffer of the run (RunSettings::rom_buffer).
+// The image buffer of the run: the one growable block that holds the image under
+// examination. Its functions never print; a caller that needs the block reports its lack.
 #pragma once
 
 #include <cstdint>
-
-struct RunSettings;
+#include <memory>
 
 // Room kept beyond the requested size.
 inline constexpr uint32_t ROM_BUFFER_SLACK = 0x10000;
 
+// The block is `capacity` + ROM_BUFFER_SLACK bytes long, so an image of `capacity` bytes
+// fits with room to spare; see ensure_rom_buffer.
+struct RomBuffer {
+    std::unique_ptr<uint8_t[]> bytes;  // null when there is no block
+    uint32_t capacity = 0;             // size of the last request that made the block
+};
+
+// The buffer as a part of the run record (run_settings.h).
+struct ImageBuffer {
+    RomBuffer rom_buffer;
+};
+
+// The message of a request that found no memory; the callers of ensure_rom_buffer and
+// grow_rom_buffer_keeping emit it.
+inline constexpr const char* NO_MEMORY_MESSAGE = "Oops. No memory! Trying to shutdown\n";
+
 // Makes the buffer able to take an image of `size` bytes. A request below the current
 // capacity keeps the block and its contents; any other request (also one equal to the
-// capacity) makes a new block of size + ROM_BUFFER_SLACK bytes, contents lost. When memory
-// runs out, "Oops. No memory! Trying to shutdown\n" is emitted and the buffer has no block;
-// a later request then tries the allocation again, whatever its size.
-void ensure_rom_buffer(RunSettings& rs, uint32_t size);
+// capacity) makes a new block of size + ROM_BUFFER_SLACK bytes, contents lost. Answers
+// false when memory runs out: the buffer then has no block, and a later request tries the
+// allocation again, whatever its size.
+bool ensure_rom_buffer(ImageBuffer& buffer, uint32_t size);
 
 // Makes the block at least `room` bytes long while keeping its first `keep` bytes (used
 // when a split image is joined and the next part does not fit). The block then again has
 // ROM_BUFFER_SLACK bytes beyond its capacity. Answers false, with the block unchanged,
 // when memory runs out.
-bool grow_rom_buffer_keeping(RunSettings& rs, uint64_t room, uint64_t keep);
+bool grow_rom_buffer_keeping(ImageBuffer& buffer, uint64_t room, uint64_t keep);
 
 // Releases the block (the driver does this after the walk).
-void free_rom_buffer(RunSettings& rs);
+void free_rom_buffer(ImageBuffer& buffer);
 
 // The room of the current block in bytes (0 when there is none).
-uint64_t rom_buffer_room(const RunSettings& rs);
+uint64_t rom_buffer_room(const ImageBuffer& buffer);

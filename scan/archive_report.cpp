@@ -4,15 +4,15 @@
 #include "run/output_files.h"
 #include "run/run_settings.h"
 
-void report_zip_failure(RunSettings& rs, const std::string& path, const ZipFailure& failure)
+void report_zip_failure(ConsoleState& console, const std::string& path, const ZipFailure& failure)
 {
     if (!failure.is_reported()) {
         return;
     }
-    if (!rs.opt_quiet) {
-        emit_message(rs, "Error in zipfile %s\n%s\n", path.c_str(), failure.long_message);
+    if (!console.opt_quiet) {
+        emit_message(console, "Error in zipfile %s\n%s\n", path.c_str(), failure.long_message);
     }
-    platform::FileStream log = open_output_file(rs, "Zarn_ZIP", "a");
+    platform::FileStream log = open_output_file(console, "Zarn_ZIP", "a");
     if (log.is_open()) {
         log.print("Error in zipfile %s: %s\n", path.c_str(), failure.short_message);
     }

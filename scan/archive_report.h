@@ -6,6 +6,7 @@
 
 #include "archive/zip/zip_failure.h"
 
+struct ConsoleState;
 struct RunSettings;
 
 // The one routine through which every failure of the ZIP reader is reported: "Error in
@@ -13,7 +14,7 @@ struct RunSettings;
 // line "Error in zipfile %s: %s\n" (path and short message) appended to "Zarn_ZIP.txt",
 // which is opened and closed for each line. A failure that is not to be reported is
 // passed over.
-void report_zip_failure(RunSettings& rs, const std::string& path, const ZipFailure& failure);
+void report_zip_failure(ConsoleState& console, const std::string& path, const ZipFailure& failure);
 
 // Why a rename run leaves an archive alone: a program member ("Please don't rename
 // emulator distros ... skipping %s\n", unless the archive holds no image at all) and/or

@@ -10,7 +10,6 @@
 #include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/gz_stream.h"
-#include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/identify.h"
 #include "scan/report_rows.h"
@@ -20,8 +19,9 @@ namespace {
 // Largest uncompressed size taken from a trailer (512 KiB).
 constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
 
-// Decompresses the file into the image buffer and identifies it with its computed CRC.
-void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
+// Decompresses the file into the image buffer and identifies it with its computed CRC;
+// `exempt_crc` (0 for none) is handed to identify_image, sparing the header test.
+void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t exempt_crc)
 {
     platform::GzStream stream;
     if (!stream.open(name)) {
@@ -34,24 +34,20 @@ void read_gz_image(RunSettings& rs, const std::string& name, uint32_t size)
     }
     long produced = stream.read(rs.rom_buffer.bytes.get(), size);
     if (produced <= 0) {
-        rs.from_archive = false;
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         report_unreadable(rs, name, size, "cannot unpack");
         return;
     }
     stream.close();
-    rs.from_archive = true;
     // A stream that ends early is examined with what it yielded, never with bytes it
     // did not produce.
-    identify_image(rs, 0, static_cast<uint32_t>(produced), name);
-    rs.from_archive = false;
+    identify_image(rs, exempt_crc, static_cast<uint32_t>(produced), name, GZIP_IMAGE);
 }
 
 }  // namespace
 
 void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_size)
 {
-    rs.container_ext = ".gz";
     platform::FileStream file;
     if (!file.open(name, "rb")) {
         report_unreadable(rs, name, listed_size, "cannot open");
@@ -67,17 +63,15 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_s
         report_unreadable(rs, name, listed_size, "not a GZ file");
         return;
     }
-    rs.from_archive = true;
     uint32_t crc = read_le32(trailer);
     uint32_t size = read_le32(trailer + 4);
     if (size > GZ_IMAGE_MAX) {
         report_bad_size(rs, name, size);
         return;
     }
-    if (rs.opt_list && rs.use_archive_crc && find_known_by_crc(rs, crc) >= 0) {
-        identify_image(rs, crc, size, name);
-        rs.from_archive = false;
+    if (rs.opt_list && stored_crc_suffices(rs, crc)) {
+        identify_image(rs, crc, size, name, GZIP_IMAGE);
         return;
     }
-    read_gz_image(rs, name, size);
+    read_gz_image(rs, name, size, rs.opt_list ? verified_member_crc(rs, crc) : 0);
 }

@@ -3,15 +3,10 @@
 #include "run/messages.h"
 #include "run/run_settings.h"
 #include "platform/file_reader.h"
-#include "common/text.h"
 #include "scan/archive_members.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
 #include "scan/report_rows.h"
-
-// The extension of a loose image as the rename step appends it: lower case, at most six
-// characters with its dot.
-static std::string loose_container_ext(const std::string& name) { return lowercase_copy(find_extension(name)).substr(0, 6); }
 
 void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
 {
@@ -32,13 +27,11 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     // A file that shrank since it was listed is taken with what could be read.
     uint32_t read = static_cast<uint32_t>(file.read(rs.rom_buffer.bytes.get(), size));
     file.close();
-    rs.container_ext = loose_container_ext(name);
-    identify_image(rs, 0, read, name);
+    identify_image(rs, 0, read, name, LOOSE_IMAGE);
 }
 
 void process_file(RunSettings& rs, const std::string& name, uint32_t size)
 {
-    rs.from_archive = false;
     rs.member_name.clear();
     if (match_extension_list(".zip", name)) {
         process_zip_archive(rs, name, size);

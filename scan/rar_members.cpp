@@ -1,14 +1,13 @@
 // Images inside RAR archives: the same plan as for ZIP archives. List and scan runs look
 // at every image member; rename runs move an archive that holds exactly one image member
 // and no program member, named after that image. Extracted members always have their CRC
-// computed from the data.
+// computed from the data; with --verify every image member is extracted.
 #include <algorithm>
 
 #include "run/messages.h"
 #include "run/output_files.h"
 #include "run/run_settings.h"
 #include "archive/rar/rar_member_pass.h"
-#include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
@@ -16,8 +15,6 @@
 #include "scan/report_rows.h"
 
 namespace {
-
-bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
 // Directory entries and empty members are no images.
 bool is_empty_member(const rar::RarEntry& entry) { return entry.unpacked_size == 0 || entry.crc == 0; }
@@ -46,13 +43,11 @@ void read_rar_member(RunSettings& rs, rar::RarMemberPass& pass, size_t index, co
     if (!prepare_image_buffer(rs, expected, name)) {
         return;
     }
-    rs.rar3_seen = false;
     rar::RarMemberBytes extraction;
     if (!pass.extract(index, IMAGE_SIZE_MAX, rs.rom_buffer.bytes.get(), expected, extraction)) {
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         std::string reason = "cannot unpack the member";
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
-            rs.rar3_seen = true;
             emit_message(rs, "Cannot process RAR3 format for %s\n", entry.name.c_str());
             reason = "RAR 3 format";
         } else if (extraction.status == rar::RarExtractStatus::RAR15) {
@@ -60,8 +55,6 @@ void read_rar_member(RunSettings& rs, rar::RarMemberPass& pass, size_t index, co
             reason = "RAR 1.5 format";
         }
         report_unreadable(rs, name, expected, reason);
-        rs.from_archive = false;
-        rs.rar3_seen = false;
         return;
     }
     if (close_after) {
@@ -75,17 +68,13 @@ void read_rar_member(RunSettings& rs, rar::RarMemberPass& pass, size_t index, co
     // an earlier, smaller one (extraction takes the first) never lends the rest of its size
     // to whatever the image buffer held before. The pass has put them in the image buffer.
     uint32_t produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
-    rs.from_archive = true;
-    identify_image(rs, 0, produced, name);
-    rs.from_archive = false;
-    rs.rar3_seen = false;
+    identify_image(rs, rs.opt_scan ? 0 : verified_member_crc(rs, entry.crc), produced, name, RAR_MEMBER);
 }
 
 }  // namespace
 
 void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
-    rs.container_ext = ".rar";
     int member_count = 0;
     bool program_seen = false;
 
@@ -111,8 +100,8 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
         }
         rs.member_name = entry.name;
         if (rs.opt_list) {
-            if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
-                identify_image(rs, entry.crc, entry.unpacked_size, name);
+            if (stored_crc_suffices(rs, entry.crc)) {
+                identify_image(rs, entry.crc, entry.unpacked_size, name, RAR_MEMBER);
             } else {
                 read_rar_member(rs, pass, index, name, false);
             }
@@ -135,11 +124,9 @@ void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size
             continue;
         }
         rs.member_name = entry.name;
-        if (rs.use_archive_crc && crc_known(rs, entry.crc)) {
+        if (stored_crc_suffices(rs, entry.crc)) {
             pass.close();
-            rs.from_archive = true;
-            identify_image(rs, entry.crc, entry.unpacked_size, name);
-            rs.from_archive = false;
+            identify_image(rs, entry.crc, entry.unpacked_size, name, RAR_MEMBER);
         } else {
             read_rar_member(rs, pass, index, name, true);
         }

@@ -1,9 +1,9 @@
 #include "scan/report_rows.h"
 
 #include "platform/file_system.h"
-#include "rename/extensions.h"
 #include "rename/park_tag.h"
 #include "romdata/known_rom_table.h"
+#include "romdata/table_view.h"
 #include "run/collection_report.h"
 #include "run/messages.h"
 #include "run/planned_steps.h"
@@ -40,27 +40,24 @@ bool is_parking_path(const std::string& path)
     return path.compare(last == std::string::npos ? 0 : last + 1, std::string(PARK_TAG).size(), PARK_TAG) == 0;
 }
 
-// A file the walk would examine: an image, or an archive that may hold one.
-bool examined_by_walk(const RunSettings& rs, const std::string& path)
-{
-    return match_extension_list(rs.extension_list, path) || match_extension_list(".zip.rar.gz", path);
-}
-
 }  // namespace
 
 bool begin_collection_report(RunSettings& rs)
 {
+    // A report replaces only an earlier report: a mistyped name must never cost the user
+    // an image, a part of a split image, a list or anything else that already exists.
     platform::DirEntry existing;
-    if (examined_by_walk(rs, rs.report_path) && platform::stat_entry(rs.report_path, existing)) {
+    if (platform::stat_entry(rs.report_path, existing) && !is_collection_report(rs.report_path)) {
         rs.report.failed = true;
-        emit_message(rs, "Cannot write the report %s (it would replace a file of the collection)\n",
+        emit_message(rs, "Cannot write the report %s (it would replace a file that is not a report)\n",
                      rs.report_path.c_str());
         return false;
     }
     return open_collection_report(rs);
 }
 
-void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry)
+void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry,
+                             const VerifiedMatch& verified)
 {
     if (!reporting(rs)) {
         return;
@@ -72,14 +69,24 @@ void report_identified_image(RunSettings& rs, const std::string& name, uint32_t 
     auto parked = report.parked_status.find(row.path);
     if (rs.second_pass && parked != report.parked_status.end()) {
         row.status = parked->second;
+    } else if (verified.mismatched_entry >= 0) {
+        // Not the entry's image, so no copy of it: a later real copy is not a duplicate.
+        row.status = "mismatch";
     } else if (!report.crcs_met.insert(crc).second) {
         row.status = "duplicate";
     }
     if (entry >= 0) {
         row.name = known_rom_name(entry);
+        row.mapper = known_rom_details(entry).mapper;
     }
     row.action = action_text(rs.image_action);
     row.note = rs.image_action.note;
+    if (verified.mismatched_entry >= 0) {
+        row.note = std::string("size or SHA-1 differs from ") + known_rom_name(verified.mismatched_entry);
+    } else if (verified.crc_only) {
+        row.note = row.note.empty() ? "crc-only" : "crc-only; " + row.note;
+    }
+    row.sha1 = verified.sha1;
     if (rs.image_action.kind == ImageAction::MOVED && is_parking_path(rs.image_action.path)) {
         report.parked_status[rs.image_action.path] = row.status;
     }

@@ -14,11 +14,21 @@ struct RunSettings;
 // file): that fails as a report that cannot be written.
 bool begin_collection_report(RunSettings& rs);
 
+// What --verify found of an image whose CRC the table knows.
+struct VerifiedMatch {
+    int mismatched_entry = -1;  // the entry whose CRC it has but whose size or SHA-1 it lacks
+    bool crc_only = false;      // confirmed by its CRC alone: the entry gives no SHA-1
+    std::string sha1;           // the image's SHA-1 where the run computed it, else ""
+};
+
 // An image identified by its CRC-32, after the rename step (if any) did its part. The
-// status is duplicate when the CRC was met before in the run, otherwise known or unknown
-// by `entry` (the table index, or -1); in the second pass a parked file keeps the status
-// its first-pass row gave it. The action is the rename step's (RunSettings::image_action).
-void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry);
+// status is mismatch for an image --verify refused (`verified`), duplicate when the CRC was
+// met before in the run, otherwise known or unknown by `entry` (the table index, or -1); in
+// the second pass a parked file keeps the status its first-pass row gave it. The action is
+// the rename step's (RunSettings::image_action); the note adds "crc-only" for an image
+// confirmed by its CRC alone; sha1 is `verified`'s, mapper the entry's.
+void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry,
+                             const VerifiedMatch& verified = VerifiedMatch());
 // An image that failed the cartridge header test: unknown, with its CRC and the reason.
 void report_not_a_cartridge(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc);
 // An image whose size lies outside the window.

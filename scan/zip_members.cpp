@@ -3,7 +3,8 @@
 // List and scan runs look at every image member. Rename, move and in-place runs move the
 // archive itself, named after its image, so they touch only an archive with exactly one
 // image member and no program member. A member whose stored CRC the table knows is
-// identified from the directory alone in list and rename runs, without being inflated.
+// identified from the directory alone in list and rename runs, without being inflated,
+// unless the run verifies (--verify): then every image member is read and hashed.
 // An image member whose bytes meet an earlier member's is skipped in every run, so an
 // archive that points many entries at one member costs one member.
 #include <memory>
@@ -11,7 +12,6 @@
 #include "run/messages.h"
 #include "run/run_settings.h"
 #include "archive/zip/zip_reader.h"
-#include "romdata/known_rom_table.h"
 #include "scan/archive_members.h"
 #include "scan/archive_report.h"
 #include "rename/extensions.h"
@@ -21,8 +21,6 @@
 namespace {
 
 using ArchiveHandle = std::unique_ptr<ZipArchive>;
-
-bool crc_known(const RunSettings& rs, uint32_t crc) { return find_known_by_crc(rs, crc) >= 0; }
 
 // Directory entries and empty members are no images; nor is an entry whose name text is
 // empty because it starts with a zero byte.
@@ -60,19 +58,16 @@ static void read_zip_member(RunSettings& rs, const ZipEntry& entry, const std::s
     if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
-    rs.from_archive = true;
     if (read_zip_entry(entry, *archive, rs.rom_buffer.bytes.get()) != 0) {
         report_zip_failure(rs, name, archive->failure);
         emit_message(rs, "Error reading %s ... skipping\n", name.c_str());
         report_unreadable(rs, name, size, archive->failure.is_reported() ? archive->failure.short_message : "cannot read the member");
-        rs.from_archive = false;
         return;
     }
     if (close_after) {
         close_zip_archive(archive);
     }
-    identify_image(rs, !rs.opt_scan && rs.use_archive_crc ? stored_crc : 0, size, name);
-    rs.from_archive = false;
+    identify_image(rs, !rs.opt_scan ? stored_crc : 0, size, name, ZIP_MEMBER);
 }
 
 // Rename, move and in-place runs: the archive's one image member decides its new name.
@@ -86,14 +81,12 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
             entry->overlaps_earlier_member) {
             continue;
         }
-        rs.from_archive = true;
         rs.member_name = entry->name;
-        if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
+        if (stored_crc_suffices(rs, entry->crc)) {
             uint32_t crc = entry->crc;
             uint32_t size = entry->uncompressed_size;
             close_zip_archive(archive);
-            identify_image(rs, crc, size, name);
-            rs.from_archive = false;
+            identify_image(rs, crc, size, name, ZIP_MEMBER);
         } else {
             read_zip_member(rs, *entry, name, archive, true);
         }
@@ -105,7 +98,6 @@ static void rename_single_member_archive(RunSettings& rs, const std::string& nam
 
 void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {
-    rs.container_ext = ".zip";
     int member_count = 0;
     bool program_seen = false;
 
@@ -133,8 +125,8 @@ void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size
         }
         rs.member_name = entry->name;
         if (rs.opt_list) {
-            if (rs.use_archive_crc && crc_known(rs, entry->crc)) {
-                identify_image(rs, entry->crc, entry->uncompressed_size, name);
+            if (stored_crc_suffices(rs, entry->crc)) {
+                identify_image(rs, entry->crc, entry->uncompressed_size, name, ZIP_MEMBER);
             } else {
                 read_zip_member(rs, *entry, name, archive, false);
             }

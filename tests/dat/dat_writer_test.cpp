@@ -60,6 +60,9 @@ TEST(DatWriter, Escaping)
 
 TEST(DatWriter, AWrittenDatReadsBackAsItsEntries)
 {
+    if (!DAT_READER_AVAILABLE) {
+        GTEST_SKIP() << "this build has no DAT reader";
+    }
     DatHeader header{"Name & <more>", "Desc \"quoted\"", "1.0", "2024-05-01"};
     std::vector<DatEntry> entries = {
         entry("A'lamona (1985) (Barq) (A) [a1]", 0x04f74be6, 32768, "0733cd627467a866846e15caf1770a5594eaf4cc"),

@@ -62,7 +62,6 @@ WalkCounts counted_walk(const std::filesystem::path& dir, bool list)
     rs.opt_list = list;
     rs.opt_rename = true;
     rs.opt_quiet = true;
-    rs.use_archive_crc = true;
     rs.start_dir = dir.string();
     parse_known_crcs(rs);
     ensure_rom_buffer(rs, 0x90000);

@@ -21,6 +21,9 @@ std::string expected_help()
                  "--version       = Show the version and exit\n"
                  "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
                  "--report <file> = Write a CSV report of every image examined to <file>\n"
+                 "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
+                 "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
+                 "--fixdat <file> = Write the entries the collection misses as a DAT file\n"
                  "\n");
     return expected::BANNER + body;
 }

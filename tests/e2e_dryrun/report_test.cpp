@@ -37,10 +37,12 @@ Bytes zip_of(const std::vector<std::pair<std::string, Bytes>>& members)
 }
 
 ReportRecord row(const std::string& path, const std::string& member, size_t size, const std::string& crc,
-                 const std::string& status, const std::string& name, const std::string& action, const std::string& note)
+                 const std::string& status, const std::string& name, const std::string& action, const std::string& note,
+                 const std::string& sha1 = "", const std::string& mapper = "")
 {
     return {{"path", path},     {"member", member}, {"size", std::to_string(size)}, {"crc32", crc},
-            {"status", status}, {"name", name},     {"action", action},             {"note", note}};
+            {"status", status}, {"name", name},     {"action", action},             {"note", note},
+            {"sha1", sha1},     {"mapper", mapper}};
 }
 
 TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
@@ -64,9 +66,11 @@ TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
     std::vector<ReportRecord> expected = {
         row("a.rom", "", 16384, crc_text(known_crc_at(2)), "known", name2, "none", ""),
         row("b, \"odd\".rom", "", 16384, crc_text(known_crc_at(2)), "duplicate", name2, "none", ""),
-        row("c.zip", "x.rom", 16384, crc_text(known_crc_at(5)), "known", known_name_at(5), "none", ""),
+        row("c.zip", "x.rom", 16384, crc_text(known_crc_at(5)), "known", known_name_at(5), "none", "", "",
+            KNOWN_ROM_DETAILS[5].mapper),
         row("c.zip", "y.rom", 16384, crc_text(crc32_of(unknown)), "unknown", "", "none", ""),
-        row("d.rar", "m.rom", 16384, crc_text(known_crc_at(6)), "known", known_name_at(6), "none", ""),
+        row("d.rar", "m.rom", 16384, crc_text(known_crc_at(6)), "known", known_name_at(6), "none", "", "",
+            KNOWN_ROM_DETAILS[6].mapper),
         row("e.rom", "", 100, "", "bad-size", "", "none", ""),
         row("f.zip", "", 200, "", "unreadable", "", "none", "not a ZIP file"),
         row("sub/g.rom", "", 16384, crc_text(crc32_of(unknown)), "duplicate", "", "none", ""),
@@ -106,24 +110,44 @@ TEST(Report, AReportThatCannotBeWrittenFailsTheRunAndChangesNothingElse)
     struct Case {
         std::string path;
         std::string why;
+        std::string existing;  // what a file of that name already holds ("" = no such file)
     };
     const Case cases[] = {
-        {"missing/folder/r.csv", "its folder is missing"},
-        {"", "no name"},
-        {"a.rom", "it would replace an image"},
+        {"missing/folder/r.csv", "its folder is missing", ""},
+        {"", "no name", ""},
+        {"a.rom", "it would replace an image", ""},
+        {"game.2", "it would replace a part of a split image", "second part"},
+        {"notes.csv", "it would replace a file that is not a report", "path,size\r\nmine,1\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Sandbox box;
         auto image = make_known_image(2);
         box.write("a.rom", image);
+        if (!c.existing.empty()) {
+            box.write(c.path, c.existing);
+        }
         auto result = box.run({"rename", "--report", c.path});
         EXPECT_EQ(result.exit_code, 1) << result.out;
         EXPECT_NE(result.out.find("Cannot write the report " + c.path), std::string::npos) << result.out;
         EXPECT_EQ(box.read("MSX1Ren/" + known_name_at(2) + ".rom"), std::string(image.begin(), image.end()))
             << "the run's other work is done";
         EXPECT_TRUE(box.exists("MSX1Have.txt"));
+        if (!c.existing.empty()) {
+            EXPECT_EQ(box.read(c.path), c.existing) << "the user's file is untouched";
+        }
     }
+}
+
+TEST(Report, AnEarlierReportIsReplaced)
+{
+    Sandbox box;
+    box.write("a.rom", make_known_image(2));
+    ASSERT_EQ(box.run({"scan", "--report", "r.csv"}).exit_code, 0);
+    std::string first = box.read("r.csv");
+    auto again = box.run({"scan", "--report", "r.csv"});
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(box.read("r.csv"), first);
 }
 
 }  // namespace

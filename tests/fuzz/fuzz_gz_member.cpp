@@ -43,7 +43,6 @@ void run_handler(bool list_mode)
 {
     RunSettings rs;
     rs.opt_quiet = true;
-    rs.use_archive_crc = true;
     rs.opt_list = list_mode;
     rs.opt_rename = list_mode;
     rs.opt_scan = !list_mode;

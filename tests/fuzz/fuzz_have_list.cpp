@@ -73,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         }
     }
-    if (!load_have_state(rs)) {
-        __builtin_trap();
-    }
+    load_have_state(rs);
 
     std::unordered_set<std::string> listed;
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,7 +10,7 @@
 //                    bit 5: a CRC comes with the image; bit 6: scannew; bit 7: deep
 //   1       1        bits 0-3: the file name (see NAMES); bits 4-6: following parts of a
 //                    split image to create (at most 4); bit 7: the image is an archive
-//                    member (from_archive)
+//                    member (its origin is a ZIP member instead of a loose file)
 //   2       4        parameter, little-endian: with bit 5 of byte 0, odd values are the
 //                    CRC itself and even ones pick the CRC of a table entry
 //   6       3*parts  each part's size, 24 bits little-endian: bits 0-18 the size, bit 22
@@ -291,7 +291,7 @@ void run_input(const uint8_t* data, size_t size)
     rs.opt_scan = true;
     rs.opt_scannew = flags & 0x40;
     rs.opt_deep = flags & 0x80;
-    rs.from_archive = choice & 0x80;
+    const ImageOrigin& origin = (choice & 0x80) ? ZIP_MEMBER : LOOSE_IMAGE;
     rs.start_dir = work_dir();
     rs.program_dir = work_dir() + "/";
     parse_known_crcs(rs);
@@ -316,7 +316,7 @@ void run_input(const uint8_t* data, size_t size)
     // The following parts, named as the join will look for them.
     SplitKind kind = split_kind(name);
     std::vector<uint8_t> joined = image;
-    bool join_expected = in_window && !rs.from_archive && (ends_with_lower(name, ".1") || ends_with_lower(name, ".078")) &&
+    bool join_expected = in_window && !origin.in_container() && (ends_with_lower(name, ".1") || ends_with_lower(name, ".078")) &&
                          kind.joinable;
     int parts_joined = 0;
     bool join_ended = false;
@@ -363,7 +363,7 @@ void run_input(const uint8_t* data, size_t size)
     if (poisoned) {
         poison(rs.rom_buffer.bytes.get() + image_size, room - image_size, true);
     }
-    identify_image(rs, crc, image_size, name);
+    identify_image(rs, crc, image_size, name, origin);
     if (poisoned) {
         poison(rs.rom_buffer.bytes.get() + image_size, room - image_size, false);
     }

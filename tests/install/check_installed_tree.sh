@@ -33,7 +33,7 @@ if command -v man >/dev/null; then
     # Every word the usage screen explains ("rename     = Rename files") has its entry.
     words="$("$prefix/bin/ZarnMSX1" --help | sed -n 's/^\([a-zA-Z0-9-]\+\) *= .*/\1/p')"
     [ -n "$words" ] || fail "no words found in --help"
-    for word in $words nodb config version messnames messcrcyear --help --version; do
+    for word in $words nodb config version messnames messcrcyear --help --version --dat --fixdat; do
         case "$word" in sepX) word=sep ;; esac
         grep -qE "(^|[ ,])$word([ ,.;X]|$)" <<<"$rendered" || fail "the manual page does not explain '$word'"
     done

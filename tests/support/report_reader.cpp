@@ -5,7 +5,7 @@
 
 namespace testing_support {
 
-const std::vector<std::string> REPORT_COLUMNS = {"path", "member", "size", "crc32", "status", "name", "action", "note"};
+const std::vector<std::string> REPORT_COLUMNS = {"path", "member", "size", "crc32", "status", "name", "action", "note", "sha1", "mapper"};
 
 namespace {
 
