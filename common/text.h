@@ -11,6 +11,26 @@ inline char lowercase_ascii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// `c` in upper case when it is one of 'a' to 'z', otherwise `c` itself.
+inline char uppercase_ascii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether `a` and `b` are the same text once ASCII letter case is folded.
+inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lowercase_ascii(a[i]) != lowercase_ascii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A copy of `text` with every ASCII letter 'A' to 'Z' turned into lower case; every other
 // byte is copied unchanged. The whole text is lowered, whatever its length.
 inline std::string lowercase_copy(std::string_view text)

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/native_file_system.h"
@@ -172,26 +173,12 @@ MoveResult changes_allowed_in(std::string dir)
     return native::may_change_entries_in(dir);
 }
 
-bool equal_ignoring_case(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // True when the real file system found `to` only as another spelling of the file `from`
 // itself (it folds letter case): no entry of exactly that name is listed beside it. The
 // real move then renames the file.
 bool is_own_other_spelling(const std::string& from, const std::string& to)
 {
-    if (!equal_ignoring_case(from, to) || planned_at(from) != nullptr || planned_at(to) != nullptr) {
+    if (!equal_ignoring_ascii_case(from, to) || planned_at(from) != nullptr || planned_at(to) != nullptr) {
         return false;
     }
     DirListingHandle listing = native::open_listing(parent_of(to));

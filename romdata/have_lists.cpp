@@ -1,5 +1,7 @@
 #include "romdata/have_lists.h"
 
+#include "common/byte_order.h"
+
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/output_files.h"
@@ -21,8 +23,8 @@ void summary_words(const RunConfig& config, const char*& first, const char*& sec
 
 bool write_crc_record(platform::FileStream& db, uint32_t crc)
 {
-    uint8_t record[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 8),
-                         static_cast<uint8_t>(crc)};
+    uint8_t record[4];
+    store_be32(record, crc);
     return db.write(record, 4);
 }
 

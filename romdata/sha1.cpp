@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/byte_order.h"
+
 namespace {
 
 uint32_t rotate_left(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
@@ -11,8 +13,7 @@ void compress(uint32_t h[5], const uint8_t* block)
 {
     uint32_t w[80];
     for (int t = 0; t < 16; ++t) {
-        w[t] = static_cast<uint32_t>(block[4 * t]) << 24 | static_cast<uint32_t>(block[4 * t + 1]) << 16 |
-               static_cast<uint32_t>(block[4 * t + 2]) << 8 | static_cast<uint32_t>(block[4 * t + 3]);
+        w[t] = read_be32(block + 4 * t);
     }
     for (int t = 16; t < 80; ++t) {
         w[t] = rotate_left(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);

@@ -1,6 +1,7 @@
-// Handlers of the archive files the walk finds: each lists the images inside and hands
-// them to identify_image. `name` is a bare file name in the current directory, `size` its
-// listed size.
+// Handlers of the archive files the walk finds: each opens its archive through its adapter
+// (zip_member_source.h, rar_member_source.h, gz_member_source.h), reports an archive that
+// cannot be used, and hands the others to the one member plan (member_plan.h). `name` is a
+// bare file name in the current directory, `size` its listed size.
 #pragma once
 
 #include <cstdint>

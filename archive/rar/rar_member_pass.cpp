@@ -86,6 +86,17 @@ size_t RarMemberPass::start(const std::string& path)
     return entries_.size();
 }
 
+bool RarMemberPass::reopen(const std::string& path)
+{
+    scan_ = RarScan{};
+    start_chain_over();
+    if (!open_rar_archive(scan_, path)) {
+        scan_ = RarScan{};
+        return false;
+    }
+    return true;
+}
+
 void RarMemberPass::start_chain_over()
 {
     next_ = 0;

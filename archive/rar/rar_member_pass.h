@@ -60,6 +60,10 @@ public:
     // Closes the archive file (before the archive may be moved); later extractions fail
     // with NOT_FOUND.
     void close() { scan_ = RarScan{}; }
+    bool is_open() const { return scan_.file.is_open(); }
+    // Opens the archive at `path` again after close(), keeping the listing; the chain starts
+    // over. Answers false (and extractions then fail) when it no longer opens as an archive.
+    bool reopen(const std::string& path);
 
     // Extracts entries()[index] as extract_rar_entry(path, entries()[index].name,
     // max_unpacked_size, ...) would, writing at most `capacity` bytes to `dest`. Answers

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/rar/rar_member_pass.h"
+#include "common/text.h"
 
 namespace rar {
 
@@ -13,10 +14,7 @@ char fold_name_char(char c)
     if (c == '\\' || c == '/') {
         return '_';
     }
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<char>(c - 'a' + 'A');
-    }
-    return c;
+    return uppercase_ascii(c);
 }
 
 bool fail(RarExtraction& result, RarExtractStatus status)

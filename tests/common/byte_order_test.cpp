@@ -18,4 +18,15 @@ TEST(ByteOrder, ReadsEachWidthInItsOrderAtAnyOffset)
     EXPECT_EQ(read_be32(bytes + 2), 0x8203F455u);
 }
 
+TEST(ByteOrder, StoresBigEndianSoThatItReadsBack)
+{
+    uint8_t bytes[6] = {0x11, 0, 0, 0, 0, 0x22};
+    store_be32(bytes + 1, 0x8203F455u);
+    EXPECT_EQ(bytes[1], 0x82);
+    EXPECT_EQ(bytes[4], 0x55);
+    EXPECT_EQ(read_be32(bytes + 1), 0x8203F455u);
+    EXPECT_EQ(bytes[0], 0x11) << "nothing outside its four bytes changes";
+    EXPECT_EQ(bytes[5], 0x22);
+}
+
 }  // namespace

@@ -24,3 +24,17 @@ TEST(LowercaseCopy, LowersTextsLongerThanFifteenCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EqualIgnoringAsciiCase, FoldsAsciiLettersOnly)
+{
+    EXPECT_TRUE(equal_ignoring_ascii_case("Game (v1.1).ROM", "game (V1.1).rom"));
+    EXPECT_FALSE(equal_ignoring_ascii_case("game", "games")) << "lengths differ";
+    EXPECT_FALSE(equal_ignoring_ascii_case("[a]", "{a}")) << "brackets are not letters";
+    EXPECT_FALSE(equal_ignoring_ascii_case("\xC9t\xE9", "\xE9t\xC9")) << "bytes above 0x7F keep their case";
+    EXPECT_EQ(uppercase_ascii('q'), 'Q');
+    EXPECT_EQ(uppercase_ascii('\xE9'), '\xE9');
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A gzip file for the member plan (member_source.h): an archive of exactly one member,
+// whatever its inner name, with the trailer's CRC and size as its stored CRC and size.
+//
+// Of the file itself only its magic (1F 8B) and its 8-byte trailer are read directly:
+//   OFFSET     SIZE  MEANING
+//   0          2     magic 1F 8B
+//   size - 8   4     CRC-32 of the uncompressed data, little-endian
+//   size - 4   4     uncompressed size modulo 2^32, little-endian
+// The member itself is decompressed through zlib (platform/gz_stream.h).
+#pragma once
+
+#include <string>
+
+#include "scan/member_source.h"
+
+inline constexpr MemberRules GZ_MEMBER_RULES{
+    .origin = GZIP_IMAGE,
+    // The inner name is never looked at: a ".gz" file is one image by being one.
+    .names_choose_images = false,
+    // A trailer is no directory the archive was checked against: only list runs, which
+    // move nothing, trust it; a gzip file is renamed after the bytes it decompresses to.
+    .stored_crc_names_renamed_image = false,
+    .stored_crc_kept_after_read = false,
+    .no_image_line_logged_under_quiet = true,
+};
+
+// Largest uncompressed size taken from a trailer (512 KiB).
+inline constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
+
+enum class GzOpen {
+    OK,
+    CANNOT_OPEN,  // the file cannot be opened
+    NOT_GZIP,     // no magic, or no room for a trailer
+    TOO_LARGE,    // the trailer's size is above GZ_IMAGE_MAX
+};
+
+class GzMemberSource final : public MemberSource {
+public:
+    // `path` is the file's name in the current directory.
+    explicit GzMemberSource(const std::string& path);
+
+    // Reads the magic and the trailer. Anything but OK: the file is not to be examined.
+    GzOpen start_listing();
+    // The trailer's size, once start_listing() got that far (for the report of TOO_LARGE).
+    uint32_t stated_size() const { return member_.size; }
+
+    const ArchiveMember* next() override;
+    // Decompresses up to the trailer's size; a stream that ends early is handed on with
+    // what it yielded, never with bytes it did not produce.
+    MemberRead read(uint8_t* dest) override;
+    void close() override {}
+    bool restart() override;
+
+private:
+    std::string path_;
+    bool handed_out_ = false;
+    ArchiveMember member_;
+};
