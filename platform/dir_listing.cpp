@@ -1,15 +1,62 @@
 #include "platform/dir_listing.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
+
+void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry)
+{
+    ListedEntry listed;
+    listed.name_at = static_cast<uint32_t>(listing.names.size());
+    listed.name_length = static_cast<uint32_t>(name.size());
+    listed.size_low = entry.size_low;
+    listed.is_directory = entry.is_directory;
+    listed.is_hidden = entry.is_hidden;
+    listing.names.append(name);
+    listing.entries.push_back(listed);
+}
+
+void sort_by_name(DirListing& listing)
+{
+    // string_view compares through char_traits<char>, which orders bytes as unsigned.
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&listing](const ListedEntry& a, const ListedEntry& b) { return listing.name_of(a) < listing.name_of(b); });
+}
+
+static void fill_entry(const DirListing& listing, const ListedEntry& listed, DirEntry& entry)
+{
+    entry.name.assign(listing.name_of(listed));
+    entry.is_directory = listed.is_directory;
+    entry.is_hidden = listed.is_hidden;
+    entry.size_low = listed.size_low;
+}
+
+std::vector<DirEntry> listed_entries(const DirListing& listing)
+{
+    std::vector<DirEntry> entries(listing.entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        fill_entry(listing, listing.entries[i], entries[i]);
+    }
+    return entries;
+}
+
+DirListingHandle listing_of(const std::vector<DirEntry>& entries)
+{
+    DirListingHandle listing(new DirListing);
+    for (const DirEntry& entry : entries) {
+        append_entry(*listing, entry.name, entry);
+    }
+    return listing;
+}
 
 ListStatus next_entry(DirListing& listing, DirEntry& entry)
 {
     if (listing.next >= listing.entries.size()) {
         return ListStatus::END;
     }
-    entry = listing.entries[listing.next++];
+    fill_entry(listing, listing.entries[listing.next++], entry);
     return ListStatus::ENTRY;
 }
 

@@ -1,17 +1,45 @@
 // The inside of an open listing, shared by each platform's open_listing and by the dry-run
 // overlay, which hands out listings of the planned state. Only platform/ includes it.
+//
+// A listing keeps every name in one block, one after the other, and a small record per
+// entry: a directory of 50,000 entries costs two allocations that grow instead of 50,000
+// strings, and each name is copied once into the block and once out to the walk.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
 
 namespace platform {
 
-struct DirListing {
-    std::vector<DirEntry> entries;  // in the order next_entry hands them out
-    size_t next = 0;                // index of the next entry to hand out
+struct ListedEntry {
+    uint32_t name_at = 0;  // offset of the name in DirListing::names
+    uint32_t name_length = 0;
+    uint32_t size_low = 0;
+    bool is_directory = false;
+    bool is_hidden = false;
 };
+
+struct DirListing {
+    std::string names;
+    std::vector<ListedEntry> entries;  // in the order next_entry hands them out
+    size_t next = 0;                   // index of the next entry to hand out
+
+    std::string_view name_of(const ListedEntry& entry) const { return {names.data() + entry.name_at, entry.name_length}; }
+};
+
+// Appends an entry described as `entry` describes it, named `name`.
+void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry);
+// Orders the entries by name in byte order (unsigned bytes, no case folding).
+void sort_by_name(DirListing& listing);
+
+// The entries as DirEntry records, for code that edits a listing (the dry-run overlay),
+// and a listing made of such records, in their order.
+std::vector<DirEntry> listed_entries(const DirListing& listing);
+DirListingHandle listing_of(const std::vector<DirEntry>& entries);
 
 }  // namespace platform

@@ -216,7 +216,7 @@ bool is_own_other_spelling(const std::string& from, const std::string& to)
         return false;
     }
     std::string name = last_level_of(to);
-    for (const DirEntry& entry : listing->entries) {
+    for (const DirEntry& entry : listed_entries(*listing)) {
         if (entry.name == name) {
             return false;
         }
@@ -313,21 +313,22 @@ DirListingHandle planned_listing(const std::string& dir)
         return nullptr;
     }
     DirListingHandle listing = native::open_listing(dir);
-    if (!listing) {
+    std::vector<DirEntry> entries;
+    if (listing) {
+        entries = listed_entries(*listing);
+    } else {
         const PlannedEntry* planned = planned_at(absolute);
         if (planned == nullptr || planned->kind != Planned::DIRECTORY) {
             return nullptr;
         }
-        listing.reset(new DirListing);
         for (const char* own : {".", ".."}) {
             DirEntry entry;
             entry.name = own;
             entry.is_directory = true;
             entry.is_hidden = native::hidden_by_name(own);
-            listing->entries.push_back(entry);
+            entries.push_back(entry);
         }
     }
-    std::vector<DirEntry>& entries = listing->entries;
     std::erase_if(entries, [&](const DirEntry& entry) { return planned_at(child_path(absolute, entry.name)) != nullptr; });
     std::string prefix = child_path(absolute, "");
     for (auto it = plan().entries.lower_bound(prefix); it != plan().entries.end(); ++it) {
@@ -341,7 +342,7 @@ DirListingHandle planned_listing(const std::string& dir)
             insert_in_byte_order(entries, std::move(entry));
         }
     }
-    return listing;
+    return listing_of(entries);
 }
 
 }  // namespace

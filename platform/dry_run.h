@@ -13,9 +13,9 @@
 // - stat_entry and open_listing describe the planned state: a name that was moved away is
 //   not there, a name a file was moved to is; a planned name takes its place among the
 //   real ones in byte order, as the POSIX layer sorts its listings;
-// - a FileStream or GzStream opened for reading reads the bytes the planned name holds
-//   (a name that was moved away does not open); one opened for writing or appending
-//   writes to the null device, so no output file is made or changed.
+// - a FileStream, FileReader or GzStream opened for reading reads the bytes the planned
+//   name holds (a name that was moved away does not open); a stream opened for writing or
+//   appending writes to the null device, so no output file is made or changed.
 // The state is kept by absolute path, formed from the current directory with "." levels
 // dropped and ".." levels taken back by text.
 //

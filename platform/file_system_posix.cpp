@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -80,6 +81,7 @@ DirListingHandle native::open_listing(const std::string& dir)
         return nullptr;
     }
     DirListingHandle listing(new DirListing);
+    DirEntry described;
     bool failed = false;
     for (;;) {
         // readdir tells its end from a failure only by errno, and the lookups below may
@@ -90,26 +92,23 @@ DirListingHandle native::open_listing(const std::string& dir)
             failed = errno != 0;
             break;
         }
-        DirEntry entry;
-        entry.name = raw->d_name;
-        if (!describe_at(dirfd(handle), raw->d_name, entry)) {
+        if (!describe_at(dirfd(handle), raw->d_name, described)) {
             if (errno == ENOENT) {
                 continue;  // vanished between readdir and the lookup
             }
-            describe_from_type(raw->d_type, entry);
+            describe_from_type(raw->d_type, described);
         }
-        if (is_hidden_name(entry.name)) {
-            entry.is_hidden = true;
+        std::string_view name(raw->d_name);
+        if (!name.empty() && name[0] == '.') {
+            described.is_hidden = true;
         }
-        listing->entries.push_back(std::move(entry));
+        append_entry(*listing, name, described);
     }
     closedir(handle);
     if (failed) {
         return nullptr;
     }
-    // std::string compares through char_traits<char>, which orders bytes as unsigned.
-    std::sort(listing->entries.begin(), listing->entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    sort_by_name(*listing);
     return listing;
 }
 

@@ -37,9 +37,8 @@ void describe(DWORD attributes, DWORD size_low, DirEntry& entry)
 void add_found(const WIN32_FIND_DATAA& found, DirListing& listing)
 {
     DirEntry entry;
-    entry.name = found.cFileName;
     describe(found.dwFileAttributes, found.nFileSizeLow, entry);
-    listing.entries.push_back(std::move(entry));
+    append_entry(listing, found.cFileName, entry);
 }
 
 }  // namespace

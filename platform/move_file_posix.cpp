@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 
 #include "common/text.h"
+#include "platform/move_aside.h"
 #include "platform/move_hooks.h"
 #include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
@@ -36,12 +37,6 @@ MoveResult classify(int error)
     default:
         return MoveResult::OTHER;
     }
-}
-
-MoveResult moved_by(testing::MoveRoad road)
-{
-    move_hooks::note_road(road);
-    return MoveResult::MOVED;
 }
 
 bool same_file(const struct stat& a, const struct stat& b)
@@ -178,7 +173,7 @@ MoveResult copy_across_devices(const std::string& from, const std::string& to,
         unlink(to.c_str());
         return classify(error);
     }
-    return moved_by(testing::MoveRoad::CROSS_DEVICE_COPY);
+    return move_hooks::moved_by(testing::MoveRoad::CROSS_DEVICE_COPY);
 }
 
 // Removes the placeholder at `to` unless something else has taken its name meanwhile.
@@ -225,7 +220,7 @@ MoveResult move_onto_placeholder(const std::string& from, const std::string& to,
         return MoveResult::EXISTS;
     }
     if (rename(from.c_str(), to.c_str()) == 0) {
-        return moved_by(testing::MoveRoad::PLACEHOLDER);
+        return move_hooks::moved_by(testing::MoveRoad::PLACEHOLDER);
     }
     int error = errno;
     remove_placeholder(to, placeholder);
@@ -243,7 +238,7 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
     int error = EINVAL;
     if (!move_hooks::rename_flag_refused()) {
         if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-            return moved_by(testing::MoveRoad::NOREPLACE_RENAME);
+            return move_hooks::moved_by(testing::MoveRoad::NOREPLACE_RENAME);
         }
         error = errno;
     }
@@ -261,7 +256,7 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
         }
         if (error == 0) {
             if (unlink(from.c_str()) == 0) {
-                return moved_by(testing::MoveRoad::LINK_THEN_UNLINK);
+                return move_hooks::moved_by(testing::MoveRoad::LINK_THEN_UNLINK);
             }
             error = errno;
             unlink(to.c_str());  // one name again, the original one
@@ -277,42 +272,19 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
     return move_onto_placeholder(from, to, source);
 }
 
-// `to` names the same file as `from` under another spelling, or may do so. Step aside to
-// a fresh name first: once `from` is gone, a `to` that is still there is a different
-// entry, which stays untouched.
-MoveResult move_through_temporary_name(const std::string& from, const std::string& to,
-                                       const struct stat& source)
+// `to` names the same file as `from` under another spelling, or may do so: the file goes
+// aside first (move_aside.h).
+MoveResult move_aside_then(const std::string& from, const std::string& to, const struct stat& source)
 {
-    std::string folder = folder_of(from);
-    std::string temporary;
-    MoveResult result = MoveResult::EXISTS;
-    for (int attempt = 0; attempt < 100 && result == MoveResult::EXISTS; ++attempt) {
-        temporary = folder + ".zarn-move-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        result = move_without_replacing(from, temporary, source);
-    }
-    if (result != MoveResult::MOVED) {
-        move_hooks::note_road(testing::MoveRoad::NONE);
-        return result;
-    }
-    move_hooks::note_temporary_name();
-    struct stat target {};
-    if (lstat(to.c_str(), &target) == 0) {
-        result = MoveResult::EXISTS;
-    } else if (errno != ENOENT) {
-        result = classify(errno);
-    } else {
-        result = move_without_replacing(temporary, to, source);
-    }
-    if (result == MoveResult::MOVED) {
-        return result;
-    }
-    if (move_without_replacing(temporary, from, source) != MoveResult::MOVED) {
-        // The file survives under the temporary name; the caller must not be told that
-        // nothing changed.
-        result = MoveResult::OTHER;
-    }
-    move_hooks::note_road(testing::MoveRoad::NONE);
-    return result;
+    auto move = [&](const std::string& a, const std::string& b) { return move_without_replacing(a, b, source); };
+    auto target_state = [](const std::string& target) {
+        struct stat taken {};
+        if (lstat(target.c_str(), &taken) == 0) {
+            return MoveResult::EXISTS;
+        }
+        return errno == ENOENT ? MoveResult::MOVED : classify(errno);
+    };
+    return move_through_temporary_name(from, to, static_cast<unsigned long>(getpid()), move, target_state);
 }
 
 }  // namespace
@@ -328,17 +300,17 @@ MoveResult native::move_file(const std::string& from, const std::string& to)
         return classify(errno);
     }
     if (same_entry(from, to)) {
-        return moved_by(testing::MoveRoad::SAME_PATH);
+        return move_hooks::moved_by(testing::MoveRoad::SAME_PATH);
     }
     // A case-only change goes aside without looking `to` up first: on FUSE a successful
     // look-up of the other spelling stays cached as an entry of its own for a while, and
     // that stale entry would then refuse the second step.
     if (equal_ignoring_ascii_case(from, to)) {
-        return move_through_temporary_name(from, to, source);
+        return move_aside_then(from, to, source);
     }
     struct stat target {};
     if (lstat(to.c_str(), &target) == 0 && same_file(source, target)) {
-        return move_through_temporary_name(from, to, source);
+        return move_aside_then(from, to, source);
     }
     return move_without_replacing(from, to, source);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "platform/move_aside.h"
 #include "platform/move_hooks.h"
 #include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
@@ -32,12 +33,6 @@ MoveResult classify(DWORD error)
     default:
         return MoveResult::OTHER;
     }
-}
-
-MoveResult moved_by(testing::MoveRoad road)
-{
-    move_hooks::note_road(road);
-    return MoveResult::MOVED;
 }
 
 bool name_exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -149,7 +144,7 @@ MoveResult copy_across_volumes(const std::string& from, const std::string& to, D
     // The attributes last: a read-only copy could not have been removed above.
     SetFileAttributesA(to.c_str(), source_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                                         | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
-    return moved_by(testing::MoveRoad::CROSS_DEVICE_COPY);
+    return move_hooks::moved_by(testing::MoveRoad::CROSS_DEVICE_COPY);
 }
 
 // MoveFileA, or the copy when the target lies on another volume.
@@ -159,7 +154,7 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
     DWORD error = ERROR_NOT_SAME_DEVICE;
     if (!move_hooks::other_volume()) {
         if (MoveFileA(from.c_str(), to.c_str())) {
-            return moved_by(testing::MoveRoad::NOREPLACE_RENAME);
+            return move_hooks::moved_by(testing::MoveRoad::NOREPLACE_RENAME);
         }
         error = GetLastError();
     }
@@ -167,35 +162,6 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
         return copy_across_volumes(from, to, source_attributes);
     }
     return classify(error);
-}
-
-// A case-only change: step aside to a fresh name first. Once `from` is gone, a `to` that
-// is still there is a different file (a case-sensitive folder), which stays untouched.
-MoveResult move_through_temporary_name(const std::string& from, const std::string& to, DWORD source_attributes)
-{
-    std::string folder = folder_of(from);
-    std::string temporary;
-    MoveResult result = MoveResult::EXISTS;
-    for (int attempt = 0; attempt < 100 && result == MoveResult::EXISTS; ++attempt) {
-        temporary = folder + ".zarn-move-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-        result = move_without_replacing(from, temporary, source_attributes);
-    }
-    if (result != MoveResult::MOVED) {
-        move_hooks::note_road(testing::MoveRoad::NONE);
-        return result;
-    }
-    move_hooks::note_temporary_name();
-    result = name_exists(to) ? MoveResult::EXISTS : move_without_replacing(temporary, to, source_attributes);
-    if (result == MoveResult::MOVED) {
-        return result;
-    }
-    if (move_without_replacing(temporary, from, source_attributes) != MoveResult::MOVED) {
-        // The file survives under the temporary name; the caller must not be told that
-        // nothing changed.
-        result = MoveResult::OTHER;
-    }
-    move_hooks::note_road(testing::MoveRoad::NONE);
-    return result;
 }
 
 }  // namespace
@@ -215,12 +181,18 @@ MoveResult native::move_file(const std::string& from, const std::string& to)
     std::string full_from = full_path_of(from);
     std::string full_to = full_path_of(to);
     if (from == to || (!full_from.empty() && full_from == full_to)) {
-        return moved_by(testing::MoveRoad::SAME_PATH);
+        return move_hooks::moved_by(testing::MoveRoad::SAME_PATH);
     }
     // A case-only change names the same file on a case-folding volume, where MoveFileA may
     // answer success without changing the spelling (wine does): the file goes aside first.
     if (!full_from.empty() && equal_ignoring_ascii_case(full_from, full_to)) {
-        return move_through_temporary_name(from, to, source_attributes);
+        auto move = [&](const std::string& a, const std::string& b) {
+            return move_without_replacing(a, b, source_attributes);
+        };
+        auto target_state = [](const std::string& target) {
+            return name_exists(target) ? MoveResult::EXISTS : MoveResult::MOVED;
+        };
+        return move_through_temporary_name(from, to, GetCurrentProcessId(), move, target_state);
     }
     return move_without_replacing(from, to, source_attributes);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/file_system_testing.h"
 
 namespace platform::move_hooks {
@@ -41,5 +42,12 @@ inline int64_t copy_failure_after() { return -1; }
 inline void make_appearing_file() {}
 
 #endif
+
+// A move that worked, by `road`.
+inline MoveResult moved_by(testing::MoveRoad road)
+{
+    note_road(road);
+    return MoveResult::MOVED;
+}
 
 }  // namespace platform::move_hooks

@@ -17,9 +17,10 @@ int refuse(int fd, int error)
     return -1;
 }
 
-}  // namespace
-
-int open_without_blocking(const std::string& path, int flags)
+// Opens `path` without waiting (a pipe or a device never blocks the open) and checks the
+// kind of what was opened on the descriptor itself, so nothing can be swapped in between:
+// never a directory, and only a regular file for reading. `kind` describes what opened.
+int open_checked(const std::string& path, int flags, struct stat& kind)
 {
     int fd;
     do {
@@ -28,7 +29,6 @@ int open_without_blocking(const std::string& path, int flags)
     if (fd < 0) {
         return -1;
     }
-    struct stat kind;
     if (fstat(fd, &kind) != 0) {
         return refuse(fd, errno);
     }
@@ -39,9 +39,34 @@ int open_without_blocking(const std::string& path, int flags)
     if (reads && !S_ISREG(kind.st_mode)) {
         return refuse(fd, ENXIO);
     }
-    int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    return fd;
+}
+
+}  // namespace
+
+int open_without_blocking(const std::string& path, int flags)
+{
+    struct stat kind;
+    int fd = open_checked(path, flags, kind);
+    if (fd >= 0 && !clear_nonblocking(fd)) {
         return refuse(fd, errno);
+    }
+    return fd;
+}
+
+bool clear_nonblocking(int fd)
+{
+    int status = fcntl(fd, F_GETFL);
+    return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+int open_regular_file_to_read(const std::string& path, int64_t& size)
+{
+    // O_NONBLOCK means nothing for a regular file, so it can stay set.
+    struct stat kind;
+    int fd = open_checked(path, O_RDONLY, kind);
+    if (fd >= 0) {
+        size = static_cast<int64_t>(kind.st_size);
     }
     return fd;
 }

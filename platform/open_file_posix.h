@@ -8,6 +8,7 @@
 // symbolic link is followed; what it points to decides.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -22,5 +23,14 @@ namespace platform {
 // Answers the descriptor, or -1 (errno EISDIR for a directory, ENXIO for any other kind
 // refused). A file created by the call is mode 0666 less the umask, as fopen makes it.
 int open_without_blocking(const std::string& path, int flags);
+
+// open_regular_file_to_read (open_file.h) opens `path` as open_without_blocking(path,
+// O_RDONLY) does, and sets `size` from the same fstat that checks its kind; two system
+// calls where that one makes four. The descriptor keeps O_NONBLOCK, which has no effect on
+// reads of a regular file (a reader that meets EAGAIN all the same clears it with
+// clear_nonblocking and reads again).
+
+// Clears O_NONBLOCK on `fd`; answers false when that fails.
+bool clear_nonblocking(int fd);
 
 }  // namespace platform

@@ -60,6 +60,19 @@ int open_file_descriptor(const std::string& path, const StreamMode& mode)
 
 int open_for_reading(const std::string& path) { return open_file_descriptor(path, parse_stream_mode("rb")); }
 
+int open_regular_file_to_read(const std::string& path, int64_t& size)
+{
+    int fd = open_for_reading(path);
+    if (fd >= 0) {
+        size = _filelengthi64(fd);
+        if (size < 0) {
+            _close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
 void close_descriptor(int fd) { _close(fd); }
 
 }  // namespace platform

@@ -2,19 +2,32 @@
 
 #include "common/text.h"
 
+// Whether `name` ends in the `length` characters at `segment`, ASCII letters compared
+// without case.
+static bool ends_with_folded(const std::string& name, const char* segment, size_t length)
+{
+    if (name.size() < length) {
+        return false;
+    }
+    const char* tail = name.data() + (name.size() - length);
+    for (size_t i = 0; i < length; ++i) {
+        if (lowercase_ascii(tail[i]) != lowercase_ascii(segment[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every file of a walk and every archive member passes here, several times: the segments
+// are compared where they stand, without a lowered copy of the name or of the list.
 bool match_extension_list(const std::string& list, const std::string& name)
 {
-    std::string lowered_name = lowercase_copy(name);
     size_t start = list.find('.');
     while (start != std::string::npos) {
         size_t next = list.find('.', start + 1);
-        std::string segment = lowercase_copy(list.substr(start, next == std::string::npos ? std::string::npos : next - start));
-        if (segment == ".") {
-            return true;
-        }
-        if (lowered_name.size() >= segment.size() &&
-            lowered_name.compare(lowered_name.size() - segment.size(), segment.size(), segment) == 0) {
-            return true;
+        size_t length = (next == std::string::npos ? list.size() : next) - start;
+        if (length == 1 || ends_with_folded(name, list.data() + start, length)) {
+            return true;  // a lone dot matches every name
         }
         start = next;
     }

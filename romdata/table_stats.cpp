@@ -1,6 +1,7 @@
 #include "romdata/table_stats.h"
 
 #include <string>
+#include <string_view>
 
 #include "run/messages.h"
 #include "run/run_settings.h"
@@ -10,8 +11,8 @@ TableStats count_table_stats()
 {
     TableStats stats;
     for (int i = 0; i < known_rom_count(); ++i) {
-        std::string name = known_rom_name(i);
-        auto has = [&name](const char* piece) { return name.find(piece) != std::string::npos; };
+        std::string_view name = known_rom_name(i);
+        auto has = [name](const char* piece) { return name.find(piece) != std::string_view::npos; };
         stats.hacks += has("[h") || has("[t") || has("Hack)");
         stats.redumps += has("[!]");
         stats.bad_dumps += has("[b") || has("[o");

@@ -96,8 +96,8 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
         // CRC is not taken: the member may not hold what its directory says.
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
     }
-    std::string crc_text = format_text("%08lx", static_cast<unsigned long>(crc));
-    int entry = find_known_by_text(crc_text.c_str());
+    // One lookup, by number, serves the rename step, the report and the scan listing.
+    int entry = find_known_by_crc(rs, crc);
     VerifiedMatch verified;
     if (rs.opt_verify && entry >= 0) {
         entry = confirm_match(rs, entry, image, size, crc, name, verified);

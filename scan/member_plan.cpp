@@ -96,7 +96,6 @@ FirstPhaseCount visit_every_member(RunSettings& rs, const std::string& name, Mem
         }
         ++count.member_count;
     }
-    members.close();
     rs.member_name.clear();
     return count;
 }
@@ -139,11 +138,15 @@ bool identify_single_image(RunSettings& rs, const std::string& name, MemberSourc
 void run_member_plan(RunSettings& rs, const std::string& name, MemberSource& members)
 {
     FirstPhaseCount count = visit_every_member(rs, name, members);
+    // The archive stays open for the second phase, which goes over it again without a
+    // second open.
     if (!rs.opt_offload && (count.member_count > 1 || count.program_seen)) {
+        members.close();
         report_skipped_archive(rs, count.member_count, name, count.program_seen);
         return;
     }
     if (rs.opt_list || rs.opt_scan) {
+        members.close();
         return;
     }
     if (identify_single_image(rs, name, members)) {

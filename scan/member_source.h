@@ -7,17 +7,16 @@
 //   while (const ArchiveMember* member = members.next()) {
 //       ... at most one read(dest) of that member, before the next next() ...
 //   }
-//   members.close();
+//   either members.close(), or, for a second phase on the archive still open:
 //   if (members.restart()) { ... next() and read() again, then close() ... }
 // Members are handed out, and read, in archive order only: no call goes back to a member
 // before the current one except restart(), which begins again at the first.
 //
 // That order is what lets a solid RAR archive be delivered from one pass of its decoder:
-// a RAR adapter could keep the decoder over the archive and, as next() passes each member,
-// decode it into the window, so that read() of member k goes on from the decoding of the
-// members before k instead of decoding the chain from the start again (which is what
-// extracting by name does today, once per member read). restart() is where such a decoder
-// would begin again. Nothing of that is built here.
+// the RAR adapter keeps the decoder over the archive, so that read() of member k goes on
+// from the decoding of the members before k instead of decoding the chain from the start
+// again (rar_member_source.h). And since the first phase leaves the archive open for the
+// second, restart() goes over the same open file: one open per archive.
 //
 // An adapter reports its reader's own failures (the ZIP reader's lines in "Zarn_ZIP.txt",
 // the RAR unpacking log) where they happen; the plan reports what is common to every
@@ -91,8 +90,9 @@ public:
     // since the rename step then moves the archive itself. Closing twice is harmless.
     virtual void close() = 0;
 
-    // Goes back to before the first member. Answers false when the archive cannot be
-    // read again; the adapter has reported why.
+    // Goes back to before the first member, on the open archive (opened again when it was
+    // closed). Answers false when the archive cannot be read again; the adapter has
+    // reported why.
     virtual bool restart() = 0;
 
     const MemberRules rules;

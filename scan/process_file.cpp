@@ -2,7 +2,7 @@
 
 #include "run/messages.h"
 #include "run/run_settings.h"
-#include "platform/file_stream.h"
+#include "platform/file_reader.h"
 #include "scan/archive_members.h"
 #include "rename/extensions.h"
 #include "scan/identify.h"
@@ -15,8 +15,8 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     }
     // Opened before the size is judged: a file that does not open (a dangling link is
     // listed with size 0) is reported as such, not as an image of the wrong size.
-    platform::FileStream file;
-    if (!file.open(name, "rb")) {
+    platform::FileReader file;
+    if (!file.open(name)) {
         emit_message(rs, "Cannot open %s\n", name.c_str());
         report_unreadable(rs, name, size, "cannot open");
         return;

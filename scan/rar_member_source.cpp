@@ -31,15 +31,15 @@ RarMemberSource::RarMemberSource(ConsoleState& console, const std::string& path)
 bool RarMemberSource::start_listing()
 {
     next_index_ = 0;
-    return rar::list_rar_archive(listing_, path_) != 0;
+    return pass_.start(path_) != 0;
 }
 
 const ArchiveMember* RarMemberSource::next()
 {
-    if (next_index_ >= listing_.size()) {
+    if (next_index_ >= pass_.entries().size()) {
         return nullptr;
     }
-    const rar::RarEntry& entry = listing_[next_index_++];
+    const rar::RarEntry& entry = pass_.entries()[next_index_++];
     member_.name = entry.name;
     member_.size = entry.unpacked_size;
     member_.stored_crc = entry.crc;
@@ -52,8 +52,8 @@ MemberRead RarMemberSource::read(uint8_t* dest)
 {
     MemberRead result;
     uint32_t expected = member_.size;
-    rar::RarExtraction extraction;
-    if (!rar::extract_rar_entry(path_, member_.name, IMAGE_SIZE_MAX, extraction)) {
+    rar::RarMemberBytes extraction;
+    if (next_index_ == 0 || !pass_.extract(next_index_ - 1, IMAGE_SIZE_MAX, dest, expected, extraction)) {
         result.reason = "cannot unpack the member";
         if (extraction.status == rar::RarExtractStatus::NEWER_FORMAT) {
             result.detail_line = format_text("Cannot process RAR3 format for %s\n", member_.name.c_str());
@@ -70,9 +70,8 @@ MemberRead RarMemberSource::read(uint8_t* dest)
     // Only the bytes the extraction produced are handed on, and their count is the image's
     // size: a member cut short is judged by what it yielded, and a member whose name matches
     // an earlier, smaller one (extraction takes the first) never lends the rest of its size
-    // to whatever the image buffer held before.
+    // to whatever the image buffer held before. The pass has written them to `dest`.
     result.produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
-    std::copy_n(extraction.data.data(), result.produced, dest);
     result.ok = true;
     return result;
 }
@@ -80,5 +79,9 @@ MemberRead RarMemberSource::read(uint8_t* dest)
 bool RarMemberSource::restart()
 {
     next_index_ = 0;
+    if (!pass_.is_open()) {
+        // A member read from an archive that no longer opens fails as its extraction would.
+        pass_.reopen(path_);
+    }
     return true;
 }

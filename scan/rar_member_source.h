@@ -1,6 +1,7 @@
-// The members of a RAR archive for the member plan (member_source.h), over the RAR reader
-// (archive/rar/rar_reader.h). The archive is listed once; each read extracts its member by
-// name, the reader opening and closing the file itself.
+// The members of a RAR archive for the member plan (member_source.h), over one pass of the
+// RAR reader (archive/rar/rar_member_pass.h): the archive is opened and listed once, and
+// the members read come out of one run of the decoder over it, a solid chain decoded once
+// up to the last member read, each exactly as extracting it by name would give it.
 //
 // A member that unpacks to another size than its header states is logged with
 // "unrar: error unpacking" in "Zarn_RAR.txt" (and shown), and is identified all the same
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/rar/rar_reader.h"
+#include "archive/rar/rar_member_pass.h"
 #include "scan/member_source.h"
 
 struct ConsoleState;
@@ -37,13 +38,15 @@ public:
 
     const ArchiveMember* next() override;
     MemberRead read(uint8_t* dest) override;
-    void close() override {}
+    void close() override { pass_.close(); }
+    // Begins again at the first member, on the open archive (opened again only when it
+    // was closed; the listing stays).
     bool restart() override;
 
 private:
     ConsoleState& console_;
     std::string path_;
-    std::vector<rar::RarEntry> listing_;
+    rar::RarMemberPass pass_;
     size_t next_index_ = 0;
     ArchiveMember member_;
 };

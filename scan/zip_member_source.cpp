@@ -62,6 +62,12 @@ void ZipMemberSource::close()
 
 bool ZipMemberSource::restart()
 {
-    close();
+    if (archive_) {
+        // Still open from the first pass: its directory is in memory, so going over it
+        // again costs no second open.
+        entry_ = nullptr;
+        rewind_zip_entries(*archive_);
+        return true;
+    }
     return start_listing();
 }

@@ -35,7 +35,8 @@ public:
     const ArchiveMember* next() override;
     MemberRead read(uint8_t* dest) override;
     void close() override;
-    // Opens the archive again: the reader has no rewind.
+    // Goes over the open archive's directory again, or opens the archive again when it was
+    // closed.
     bool restart() override;
 
 private:

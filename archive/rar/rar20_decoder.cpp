@@ -167,6 +167,7 @@ void deliver(Rar20Decoder& d, Delivery& delivery)
     if (output != nullptr && pending != 0) {
         if (output->delivered + pending > delivery.unpacked_size) {
             d.unpacked_remaining = -1;
+            output->cut_short = true;
         } else {
             uint8_t* dest = output->data + output->delivered;
             uint32_t first = std::min(pending, RAR20_WINDOW_SIZE - d.flushed_pos);
@@ -277,10 +278,18 @@ void decode_lz_symbol(Rar20Decoder& d)
     }
 }
 
+
+uint64_t entries_decoded = 0;
+uint64_t windows_made = 0;
+
 }  // namespace
+
+uint64_t rar20_entries_decoded() { return entries_decoded; }
+uint64_t rar20_windows_made() { return windows_made; }
 
 bool init_rar20_decoder(Rar20Decoder& decoder)
 {
+    ++windows_made;
     try {
         decoder.window.assign(RAR20_WINDOW_SIZE, 0);
     } catch (const std::bad_alloc&) {
@@ -290,12 +299,25 @@ bool init_rar20_decoder(Rar20Decoder& decoder)
     return true;
 }
 
+bool restart_rar20_decoder(Rar20Decoder& decoder)
+{
+    std::vector<uint8_t> window = std::move(decoder.window);
+    decoder = Rar20Decoder{};
+    if (window.size() != RAR20_WINDOW_SIZE) {
+        return init_rar20_decoder(decoder);
+    }
+    decoder.window = std::move(window);
+    reset_decoder(decoder);  // zeroes the window
+    return true;
+}
+
 bool decode_entry(Rar20Decoder& d, PackedSource& source, uint64_t unpacked_size, bool solid,
                   Rar20Output* output)
 {
     if (d.window.size() != RAR20_WINDOW_SIZE) {
         return false;
     }
+    ++entries_decoded;
     Delivery delivery{output, unpacked_size};
     if (!solid) {
         reset_decoder(d);

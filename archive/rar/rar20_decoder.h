@@ -71,11 +71,20 @@ struct Rar20Decoder {
 struct Rar20Output {
     uint8_t* data = nullptr;
     uint64_t delivered = 0;
+    // Set when decoding stopped because the bytes would have run past the unpacked size.
+    // Only then does decoding with an output leave another state than decoding without one.
+    bool cut_short = false;
 };
 
 // Allocates the window and puts the decoder into its starting state. Answers false when the
 // window cannot be allocated.
 bool init_rar20_decoder(Rar20Decoder& decoder);
+
+// Puts an initialised decoder back into the state init_rar20_decoder leaves, keeping its
+// window (zeroed, not allocated again): every field, tables and input buffer included, is
+// as a new decoder's. Answers false, as init_rar20_decoder, when it has no window and
+// one cannot be allocated.
+bool restart_rar20_decoder(Rar20Decoder& decoder);
 
 // Decodes one entry whose packed data `source` hands out. `solid` (file flag 0x10) carries the
 // previous entry's state on; otherwise the decoder is reset and the entry starts with a table
@@ -87,5 +96,11 @@ bool init_rar20_decoder(Rar20Decoder& decoder);
 // delivered, with an output) without running past its packed data.
 bool decode_entry(Rar20Decoder& decoder, PackedSource& source, uint64_t unpacked_size, bool solid,
                   Rar20Output* output);
+
+// Counts since the program started: entries decoded and windows allocated. They let tests
+// show that a scan of a solid chain decodes each member once and that the window is made
+// once per run; nothing in the program depends on them.
+uint64_t rar20_entries_decoded();
+uint64_t rar20_windows_made();
 
 }  // namespace rar

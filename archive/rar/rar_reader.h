@@ -2,7 +2,9 @@
 // one named entry, decoding compressed data with the RAR 2.x decompressor (rar20_decoder.h).
 //
 // Files are read only through platform::FileStream; each call opens the archive and closes it
-// before it returns, and nothing carries over from one call to the next. The reader writes no
+// before it returns, and nothing carries over from one call to the next: each is one
+// RarMemberPass (rar_member_pass.h), which a caller that reads several members of one
+// archive uses itself, so that the archive is opened and a solid chain decoded once. The reader writes no
 // messages: it answers counts and results, and tells the caller why an extraction failed.
 // Header and data CRCs are not checked (the stored data CRC is handed on in RarEntry).
 // Encrypted entries, multi-volume archives and the newer format (unpack version 29) are not

@@ -16,10 +16,10 @@ constexpr int64_t RECORD_SIZE = static_cast<int64_t>(END_RECORD_SIZE);
 static_assert(END_SEARCH_WINDOW >= RECORD_SIZE, "a window must hold a whole record");
 
 // Reads `length` bytes at `offset` into `bytes`; answers false unless all of them came.
-bool read_at(platform::FileStream& file, int64_t offset, int64_t length, std::vector<uint8_t>& bytes)
+bool read_at(platform::FileReader& file, int64_t offset, int64_t length, std::vector<uint8_t>& bytes)
 {
     bytes.resize(static_cast<size_t>(length));
-    return file.seek(offset, SEEK_SET) && file.read(bytes.data(), bytes.size()) == bytes.size();
+    return file.read_at(bytes.data(), bytes.size(), offset) == bytes.size();
 }
 
 // The position in `window` of the last signature that has a whole record's room before
@@ -36,7 +36,8 @@ int64_t last_signature_in(const std::vector<uint8_t>& window)
 
 }  // namespace
 
-bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<uint8_t>& end_record)
+bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<uint8_t>& end_record,
+                     ZipTailWindow* tail)
 {
     std::vector<uint8_t> window;
     int64_t window_end = file_size;
@@ -51,9 +52,11 @@ bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<
             int64_t record_end = std::min(file_size, record_at + END_RECORD_LONGEST);
             if (record_end <= window_end) {
                 // The usual case: the record and what follows it lie in this window.
-                window.erase(window.begin() + (record_end - window_start), window.end());
-                window.erase(window.begin(), window.begin() + n);
-                end_record = std::move(window);
+                end_record.assign(window.begin() + n, window.begin() + (record_end - window_start));
+                if (tail != nullptr) {
+                    tail->offset = window_start;
+                    tail->bytes = std::move(window);
+                }
                 return true;
             }
             // A long comment, or bytes after it, reach past this window: read the record

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/file_stream.h"
+#include "platform/file_reader.h"
 
 // Bytes of the file read at a time while looking for the record. Almost every archive has
 // its record in the last 2 KiB, found with one small read. Neighbouring windows share
@@ -27,9 +27,19 @@ inline constexpr int64_t END_SEARCH_WINDOW = 2048;
 // Longest end record that can matter: the 22 fixed bytes and a comment of 65,535 bytes.
 inline constexpr int64_t END_RECORD_LONGEST = 22 + 0xFFFF;
 
+// The window in which the record was found, kept for the reader: the central directory of
+// a small archive lies in it as well, right before the record, and is then taken from it
+// instead of being read again.
+struct ZipTailWindow {
+    int64_t offset = 0;          // of its first byte in the file
+    std::vector<uint8_t> bytes;  // the file's bytes from there on
+};
+
 // Looks for the record in `file`, whose size is `file_size`, and fills `end_record` with
 // the file's bytes from the signature on: to the end of the file, but never more than
 // END_RECORD_LONGEST bytes. Answers false when no signature leaves room for the record or
-// a seek or read fails; `end_record` is then left as it was. The file position is left
-// anywhere. Exhausted memory propagates as std::bad_alloc.
-bool find_end_record(platform::FileStream& file, int64_t file_size, std::vector<uint8_t>& end_record);
+// a read fails; `end_record` is then left as it was. Unless `window` is null it gets the
+// window in which the record was found (on success). Almost always that is one read of
+// the file's last 2 KiB. Exhausted memory propagates as std::bad_alloc.
+bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<uint8_t>& end_record,
+                     ZipTailWindow* window = nullptr);

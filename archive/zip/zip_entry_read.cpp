@@ -16,21 +16,21 @@ int fail(ZipArchive& archive, const ZipFailure& failure, int result)
     return result;
 }
 
-// Seeks to the first byte of the member's data and answers its offset in the file, or -1.
-// Every offset comes from the archive and is checked against the file size, since seeking
-// past the end of a file succeeds and would only show up as a confusing read later.
-int64_t seek_to_member_data(const ZipEntry& entry, ZipArchive& archive)
+// Answers the offset in the file of the member's first data byte, or -1. Every offset comes
+// from the archive and is checked against the file size, so that data placed past the end
+// shows as such rather than as a confusing short read later.
+int64_t find_member_data(const ZipEntry& entry, ZipArchive& archive)
 {
     if (!archive.file.is_open()) {
         return -1;  // not reported: there is no archive to speak of
     }
     int64_t header_offset = entry.local_header_offset;
-    if (header_offset > archive.file_size || !archive.file.seek(header_offset, SEEK_SET)) {
+    if (header_offset > archive.file_size) {
         fail(archive, ZIP_SEEKING_TO_HEADER, -1);
         return -1;
     }
     uint8_t header[LOCAL_HEADER_SIZE];
-    if (archive.file.read(header, sizeof header) != sizeof header) {
+    if (archive.file.read_at(header, sizeof header, header_offset) != sizeof header) {
         fail(archive, ZIP_READING_HEADER, -1);
         return -1;
     }
@@ -38,7 +38,7 @@ int64_t seek_to_member_data(const ZipEntry& entry, ZipArchive& archive)
     int64_t data_offset = header_offset + static_cast<int64_t>(LOCAL_HEADER_SIZE) +
                           read_le16(header + LOCAL_NAME_LENGTH_AT) +
                           read_le16(header + LOCAL_EXTRA_LENGTH_AT);
-    if (data_offset > archive.file_size || !archive.file.seek(data_offset, SEEK_SET)) {
+    if (data_offset > archive.file_size) {
         fail(archive, ZIP_SEEKING_TO_DATA, -1);
         return -1;
     }
@@ -50,12 +50,12 @@ int read_stored_entry(const ZipEntry& entry, ZipArchive& archive, uint8_t* dest)
     if (entry.compressed_size != entry.uncompressed_size) {
         return fail(archive, ZIP_WRONG_STORED_SIZE, -3);
     }
-    int64_t data_offset = seek_to_member_data(entry, archive);
+    int64_t data_offset = find_member_data(entry, archive);
     if (data_offset < 0) {
         return -1;
     }
     if (data_offset + entry.compressed_size > archive.file_size ||
-        archive.file.read(dest, entry.compressed_size) != entry.compressed_size) {
+        archive.file.read_at(dest, entry.compressed_size, data_offset) != entry.compressed_size) {
         return fail(archive, ZIP_READING_DATA, -1);
     }
     return 0;  // an empty member reads as nothing at all
@@ -72,13 +72,13 @@ int read_deflated_entry(const ZipEntry& entry, ZipArchive& archive, uint8_t* des
     if (entry.disk_start != archive.this_disk) {
         return fail(archive, ZIP_CANNOT_SPAN_DISKS, -2);
     }
-    int64_t data_offset = seek_to_member_data(entry, archive);
+    int64_t data_offset = find_member_data(entry, archive);
     if (data_offset < 0) {
         return -1;
     }
     // Data that runs past the end of the file can never inflate from its whole stated size.
     if (data_offset + entry.compressed_size > archive.file_size ||
-        !inflate_zip_member(archive.file, entry.compressed_size, dest, entry.uncompressed_size)) {
+        !inflate_zip_member(archive.file, data_offset, entry.compressed_size, dest, entry.uncompressed_size)) {
         return fail(archive, ZIP_INFLATING, -3);
     }
     return 0;

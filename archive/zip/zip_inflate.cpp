@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -12,43 +11,55 @@ constexpr size_t INFLATE_INPUT_BLOCK = 32768;
 
 uint64_t inflate_runs = 0;
 
-// Owns the zlib stream state from a successful inflateInit2 until it is ended.
-struct InflateStream {
-    z_stream stream{};
-    bool initialised = false;
-
-    InflateStream() = default;
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
-    ~InflateStream()
+// The one inflate state of the program: made by the first member, reset for every later
+// one, ended when the program ends. A state of its own per member would cost an
+// allocation of zlib's state and its 32 KiB window every time.
+class RunInflater {
+public:
+    RunInflater() = default;
+    RunInflater(const RunInflater&) = delete;
+    RunInflater& operator=(const RunInflater&) = delete;
+    ~RunInflater()
     {
-        if (initialised) {
-            inflateEnd(&stream);
+        if (initialised_) {
+            inflateEnd(&stream_);
         }
     }
 
-    // Ends the stream now; answers whether zlib accepted that.
-    bool end()
+    // The state, ready for a new raw deflate stream; null when zlib cannot make it.
+    z_stream* fresh_stream()
     {
-        initialised = false;
-        return inflateEnd(&stream) == Z_OK;
+        if (initialised_) {
+            return inflateReset(&stream_) == Z_OK ? &stream_ : nullptr;
+        }
+        stream_ = z_stream{};  // zlib's default allocation functions (zalloc/zfree left null)
+        initialised_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
+        return initialised_ ? &stream_ : nullptr;
     }
+
+private:
+    z_stream stream_{};
+    bool initialised_ = false;
 };
+
+RunInflater run_inflater;
+
+// One block and the zero byte that follows the data after the last block.
+uint8_t input_block[INFLATE_INPUT_BLOCK + 1];
 
 }  // namespace
 
 uint64_t zip_inflate_count() { return inflate_runs; }
 
-bool inflate_zip_member(platform::FileStream& file, uint32_t compressed_size, uint8_t* dest,
+bool inflate_zip_member(platform::FileReader& file, int64_t data_offset, uint32_t compressed_size, uint8_t* dest,
                         uint32_t uncompressed_size)
 {
     ++inflate_runs;
 
-    InflateStream inflater;  // zlib's default allocation functions (zalloc/zfree left null)
-    if (inflateInit2(&inflater.stream, -MAX_WBITS) != Z_OK) {
+    z_stream* stream = run_inflater.fresh_stream();
+    if (stream == nullptr) {
         return false;
     }
-    inflater.initialised = true;
     if (compressed_size == 0) {
         return false;  // a deflate stream is never empty
     }
@@ -56,31 +67,30 @@ bool inflate_zip_member(platform::FileStream& file, uint32_t compressed_size, ui
     // zlib refuses a null output pointer even with no output space; an empty member still
     // needs somewhere to point at.
     uint8_t no_output = 0;
-    inflater.stream.next_out = (dest != nullptr) ? dest : &no_output;
-    inflater.stream.avail_out = (dest != nullptr) ? uncompressed_size : 0;
+    stream->next_out = (dest != nullptr) ? dest : &no_output;
+    stream->avail_out = (dest != nullptr) ? uncompressed_size : 0;
 
-    // One block plus the zero byte that follows the data after the last block.
-    std::vector<uint8_t> input(std::min<size_t>(INFLATE_INPUT_BLOCK, compressed_size) + 1);
     uint32_t remaining = compressed_size;
+    int64_t offset = data_offset;
     for (;;) {
         size_t wanted = std::min<size_t>(INFLATE_INPUT_BLOCK, remaining);
-        size_t got = file.read(input.data(), wanted);
+        size_t got = file.read_at(input_block, wanted, offset);
+        offset += static_cast<int64_t>(got);
         remaining -= static_cast<uint32_t>(got);
         size_t offered = got;
         if (remaining == 0) {
-            input[got] = 0;
+            input_block[got] = 0;
             ++offered;
         }
         // Input left over from the previous block is dropped: inflate leaves input behind
         // only when the output space is full and more output is pending, which fails below
         // on the next call anyway.
-        inflater.stream.next_in = input.data();
-        inflater.stream.avail_in = static_cast<uInt>(offered);
+        stream->next_in = input_block;
+        stream->avail_in = static_cast<uInt>(offered);
 
-        int status = inflate(&inflater.stream, Z_NO_FLUSH);
+        int status = inflate(stream, Z_NO_FLUSH);
         if (status == Z_STREAM_END) {
-            bool ended = inflater.end();
-            return ended && inflater.stream.avail_out == 0 && remaining == 0;
+            return stream->avail_out == 0 && remaining == 0;
         }
         if (status != Z_OK || remaining == 0) {
             // A data error, no progress (a short read leaves inflate nothing to work on),

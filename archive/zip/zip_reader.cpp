@@ -30,19 +30,31 @@ void take_end_record_fields(ZipArchive& archive)
                                        std::min<size_t>(archive.comment_length, comment_available));
 }
 
-// Opens the file, finds the end record and reads the central directory into `archive`.
-// Exhausted memory for the directory propagates as std::bad_alloc (not reported).
+// Copies the directory out of the window that held the end record, when it lies there
+// whole (a one-member archive's directory sits right before the record); answers false,
+// copying nothing, otherwise.
+bool take_directory_from_window(ZipArchive& archive, const ZipTailWindow& window, int64_t dir_offset, int64_t dir_end)
+{
+    int64_t window_end = window.offset + static_cast<int64_t>(window.bytes.size());
+    if (window.bytes.empty() || dir_offset < window.offset || dir_end > window_end) {
+        return false;
+    }
+    auto first = window.bytes.begin() + (dir_offset - window.offset);
+    archive.central_dir.assign(first, first + (dir_end - dir_offset));
+    return true;
+}
+
+// Opens the file, finds the end record and reads the central directory into `archive`:
+// for the usual archive one open (with its fstat, which gives the size) and one read of the
+// file's tail. Exhausted memory for the directory propagates as std::bad_alloc (not
+// reported).
 bool load_archive(ZipArchive& archive, ZipFailure& failure)
 {
-    if (!archive.file.open(archive.path, "rb")) {
+    if (!archive.file.open(archive.path)) {
         failure = ZIP_OPENING_FOR_READING;
         return false;
     }
-    if (!archive.file.seek(0, SEEK_END)) {
-        failure = ZIP_SEEKING_TO_END;
-        return false;
-    }
-    archive.file_size = archive.file.tell();
+    archive.file_size = archive.file.size();
     if (archive.file_size < 0) {
         failure = ZIP_GET_FILE_SIZE;
         return false;
@@ -53,8 +65,9 @@ bool load_archive(ZipArchive& archive, ZipFailure& failure)
     }
 
     bool found = false;
+    ZipTailWindow window;
     try {
-        found = find_end_record(archive.file, archive.file_size, archive.end_record);
+        found = find_end_record(archive.file, archive.file_size, archive.end_record, &window);
     } catch (const std::bad_alloc&) {
         found = false;  // the search reports every cause alike
     }
@@ -72,10 +85,10 @@ bool load_archive(ZipArchive& archive, ZipFailure& failure)
     }
 
     // The directory must lie inside the file before anything is allocated for it: the end
-    // record's numbers are untrusted, and seeking past the end would not fail by itself.
+    // record's numbers are untrusted.
     int64_t dir_offset = archive.dir_offset;
     int64_t dir_end = dir_offset + archive.dir_size;
-    if (dir_offset > archive.file_size || !archive.file.seek(dir_offset, SEEK_SET)) {
+    if (dir_offset > archive.file_size) {
         failure = ZIP_SEEKING_TO_CENTRAL_DIRECTORY;
         return false;
     }
@@ -84,10 +97,13 @@ bool load_archive(ZipArchive& archive, ZipFailure& failure)
         failure = ZIP_READING_CENTRAL_DIRECTORY;
         return false;
     }
-    archive.central_dir.resize(archive.dir_size);
-    if (archive.file.read(archive.central_dir.data(), archive.central_dir.size()) != archive.dir_size) {
-        failure = ZIP_READING_CENTRAL_DIRECTORY;
-        return false;
+    if (!take_directory_from_window(archive, window, dir_offset, dir_end)) {
+        archive.central_dir.resize(archive.dir_size);
+        if (archive.file.read_at(archive.central_dir.data(), archive.central_dir.size(), dir_offset) !=
+            archive.dir_size) {
+            failure = ZIP_READING_CENTRAL_DIRECTORY;
+            return false;
+        }
     }
     archive.dir_pos = 0;
     return true;
@@ -176,6 +192,13 @@ const ZipEntry* next_zip_entry(ZipArchive& archive)
     }
     archive.dir_pos += CENTRAL_HEADER_SIZE + entry.name_length + entry.extra_length + entry.comment_length;
     return &entry;
+}
+
+void rewind_zip_entries(ZipArchive& archive)
+{
+    archive.dir_pos = 0;
+    archive.member_ranges = ZipMemberRanges{};
+    archive.failure = {};
 }
 
 void close_zip_archive(std::unique_ptr<ZipArchive>& archive)

@@ -10,7 +10,7 @@
 //       ... any number of read_zip_entry(*entry, *archive, dest) ...
 //   }
 //   close_zip_archive(archive);                          // or let the handle go out of scope
-// There is no rewind: a second pass opens the archive again.
+// rewind_zip_entries starts the entries over, for a second pass over the open archive.
 //
 // The reader never prints. Every failure is handed back as a ZipFailure (zip_failure.h)
 // that the caller reports; a failure with a null short_message is one to keep silent.
@@ -31,7 +31,7 @@
 
 #include "archive/zip/zip_failure.h"
 #include "archive/zip/zip_member_ranges.h"
-#include "platform/file_stream.h"
+#include "platform/file_reader.h"
 
 // One central directory file header, as the reader keeps it. The fields are the header's
 // own (zip_format.h gives the offsets); the two version fields are split into their bytes.
@@ -70,8 +70,8 @@ struct ZipEntry {
 // The handle of one open archive. Everything in it belongs to the handle.
 struct ZipArchive {
     std::string path;  // as given to open_zip_archive
-    platform::FileStream file;
-    int64_t file_size = 0;
+    platform::FileReader file;
+    int64_t file_size = 0;  // as the open file's fstat gave it
     // The file from the end signature to the end of the file, but at most the 22 fixed
     // bytes and the longest comment (END_RECORD_LONGEST).
     std::vector<uint8_t> end_record;
@@ -134,6 +134,11 @@ const ZipEntry* next_zip_entry(ZipArchive& archive);
 // without an open file. After a failure the archive stays usable: the next next_zip_entry
 // goes on with the following header.
 int read_zip_entry(const ZipEntry& entry, ZipArchive& archive, uint8_t* dest);
+
+// Makes the next next_zip_entry hand out the directory's first entry again, judging every
+// entry afresh (overlaps_earlier_member as in the first pass). Nothing is read: a second
+// pass over an archive costs no second open.
+void rewind_zip_entries(ZipArchive& archive);
 
 // Closes the file, frees everything of the handle and sets `archive` to null. Accepts a
 // null handle.

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/dash_options.h"
+#include "e2e/expected_texts.h"
 #include "run/run_settings.h"
 
 namespace {
@@ -91,14 +92,7 @@ TEST(DashOptions, HelpLinesShareOneColumn)
         text.push_back(static_cast<char>(c));
     }
     std::fclose(stream);
-    EXPECT_EQ(text,
-              "--help, -h      = Show this help and exit\n"
-              "--version       = Show the version and exit\n"
-              "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
-              "--report <file> = Write a CSV report of every image examined to <file>\n"
-              "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
-              "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
-              "--fixdat <file> = Write the entries the collection misses as a DAT file\n");
+    EXPECT_EQ(text, expected::DASH_OPTION_LINES);
 }
 
 }  // namespace

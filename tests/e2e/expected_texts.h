@@ -45,6 +45,16 @@ inline const std::string USAGE_BODY =
     "Zarn_RAR     = log of RAR errors\n"
     "\n";
 
+// The lines --help adds for the options whose words begin with "--".
+inline const std::string DASH_OPTION_LINES =
+    "--help, -h      = Show this help and exit\n"
+    "--version       = Show the version and exit\n"
+    "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
+    "--report <file> = Write a CSV report of every image examined to <file>\n"
+    "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
+    "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
+    "--fixdat <file> = Write the entries the collection misses as a DAT file\n";
+
 inline const std::string CONFLICT_LINES =
     "Cannot use more than one of 'scan', 'list' or 'rename'\n"
     "and cannot mix 'sep' and 'nosep' or 'dirs' and 'inplace'\n";

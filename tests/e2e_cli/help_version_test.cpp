@@ -16,15 +16,7 @@ std::string expected_help()
     std::string body = expected::USAGE_BODY;
     const std::string wait = "Hit ENTER to continue \n";
     body.replace(body.find(wait), wait.size(),
-                 "\n"
-                 "--help, -h      = Show this help and exit\n"
-                 "--version       = Show the version and exit\n"
-                 "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
-                 "--report <file> = Write a CSV report of every image examined to <file>\n"
-                 "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
-                 "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
-                 "--fixdat <file> = Write the entries the collection misses as a DAT file\n"
-                 "\n");
+                 "\n" + expected::DASH_OPTION_LINES + "\n");
     return expected::BANNER + body;
 }
 

@@ -1,7 +1,8 @@
 // run_member_plan over a recording member source: which members each kind of run visits,
 // reads and skips, and that it keeps to the calling order of member_source.h (members read
 // only in archive order, each at most once and only while handed out, never after close;
-// the archive closed before the second phase identifies its image). A one-pass decoder of
+// the archive left open from the first phase for the second, one open for both, and closed
+// before the second phase identifies its image). A one-pass decoder of
 // solid RAR archives depends on that order, which the end-to-end tests cannot see.
 #include <gtest/gtest.h>
 
@@ -169,18 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
                  Mode::RENAME,
                  {{"notes.txt"}, {"a.rom"}},
                  BY_NAME,
-                 {"next:notes.txt", "next:a.rom", "end", "close", "restart", "next:notes.txt", "next:a.rom",
+                 {"next:notes.txt", "next:a.rom", "end", "restart", "next:notes.txt", "next:a.rom",
                   "read:a.rom", "close"}},
         PlanCase{"rename names the image by a known stored CRC without reading it",
                  Mode::RENAME,
                  {KNOWN},
                  BY_NAME,
-                 {"next:k.rom", "end", "close", "restart", "next:k.rom", "close"}},
+                 {"next:k.rom", "end", "restart", "next:k.rom", "close"}},
         PlanCase{"rename reads even a known CRC when the rules say so",
                  Mode::RENAME,
                  {KNOWN},
                  ANY_NAME,
-                 {"next:k.rom", "end", "close", "restart", "next:k.rom", "read:k.rom", "close"}},
+                 {"next:k.rom", "end", "restart", "next:k.rom", "read:k.rom", "close"}},
         PlanCase{"rename leaves an archive of several images alone",
                  Mode::RENAME,
                  {{"a.rom"}, {"b.rom"}},
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Mode::RENAME,
                  {{"notes.txt"}},
                  BY_NAME,
-                 {"next:notes.txt", "end", "close", "restart", "next:notes.txt", "end", "close"}}),
+                 {"next:notes.txt", "end", "restart", "next:notes.txt", "end", "close"}}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

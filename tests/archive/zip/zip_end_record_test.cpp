@@ -111,8 +111,8 @@ TEST(ZipEndRecordWindows, ALargeFileWithoutARecordIsSearchedToItsStart)
         Bytes head = archive_with_record_at(RECORD + 5);
         std::string path = temp.write("big.zip", with_record ? head : Bytes(head.size(), 'x'));
         std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
-        platform::FileStream file;
-        ASSERT_TRUE(file.open(path, "rb"));
+        platform::FileReader file;
+        ASSERT_TRUE(file.open(path));
         std::vector<uint8_t> record;
         EXPECT_EQ(find_end_record(file, size, record), with_record);
         if (with_record) {

@@ -1,0 +1,10 @@
+// The counts behind file_reader_opens and file_reader_reads, kept by file_reader.cpp and
+// added to by each platform's positioned read. Only platform/ includes this header.
+#pragma once
+
+namespace platform {
+
+// Counts one read call made of the system.
+void count_file_read();
+
+}  // namespace platform
