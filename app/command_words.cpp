@@ -1,13 +1,12 @@
 #include "app/command_words.h"
 
-#include <cctype>
-
+#include "common/text.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
 
 char Word::letter(size_t position) const
 {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(at(position))));
+    return uppercase_ascii(at(position));
 }
 
 bool CommandWord::recognises(const Word& w) const

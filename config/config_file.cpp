@@ -15,14 +15,8 @@ bool starts_with(const std::string& text, const std::string& prefix)
 
 bool starts_with_ignoring_case(const std::string& text, const char* prefix)
 {
-    size_t i = 0;
-    for (; prefix[i] != '\0'; ++i) {
-        if (i >= text.size() ||
-            lowercase_ascii(text[i]) != lowercase_ascii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
+    std::string_view wanted(prefix);
+    return text.size() >= wanted.size() && equal_ignoring_ascii_case(std::string_view(text).substr(0, wanted.size()), wanted);
 }
 
 // Values and paths end at the first control character or byte above 127, which also

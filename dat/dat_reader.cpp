@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.h"
 #include "dat/dat_names.h"
 #include "dat/dat_order.h"
 #include "platform/file_stream.h"
@@ -89,7 +90,7 @@ bool parse_hex_text(const std::string& text, size_t digits, std::string& out)
         if (!is_hex_digit(c)) {
             return false;
         }
-        out.push_back(c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c);
+        out.push_back(lowercase_ascii(c));
     }
     return true;
 }
