@@ -407,4 +407,11 @@ bool remove_file(const std::string& path)
     return plan().active ? planned_remove_file(path) : native::remove_file(path);
 }
 
+// A dry run's writes all go to the null device: the replacement that ends one is a write
+// too, and changes nothing.
+bool replace_file(const std::string& from, const std::string& to)
+{
+    return plan().active || native::replace_file(from, to);
+}
+
 }  // namespace platform

@@ -15,7 +15,9 @@
 //   real ones in byte order, as the POSIX layer sorts its listings;
 // - a FileStream, FileReader or GzStream opened for reading reads the bytes the planned
 //   name holds (a name that was moved away does not open); a stream opened for writing or
-//   appending writes to the null device, so no output file is made or changed.
+//   appending writes to the null device, so no output file is made or changed; likewise
+//   replace_file, the last step of a ReplacingFile, replaces nothing and answers true
+//   (a ReplacingFile in a dry run makes no new file: it writes to the null device too).
 // The state is kept by absolute path, formed from the current directory with "." levels
 // dropped and ".." levels taken back by text.
 //

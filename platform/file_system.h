@@ -142,4 +142,19 @@ bool create_directory(const std::string& path);
 // Removes a file (used to drop a partial output). Answers false on failure.
 bool remove_file(const std::string& path);
 
+// Puts the file `from` in the place of `to` in one step, replacing the file `to` when
+// there is one: whoever looks at `to` finds the old file whole or the new one whole, never
+// a part of either and never no file. This is the last step of rewriting a file that later
+// runs read back (the database, the Have list: see replacing_file.h), so that a write that
+// fails part-way (a full disk, a quota, an I/O error) leaves the earlier file as it was.
+// Both names must lie on one volume (replacing_file.h puts `from` beside `to`). A
+// directory at `to` is never replaced.
+// POSIX: rename(2), then the folder is synced so that the new entry is durable. Windows:
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, which returns only
+// once the move is on the disk (a read-only file at `to` is refused, as a write to it is).
+// Answers false on failure, and then both names are as they were. In a dry run this is a
+// write like any other: nothing is replaced, and the call answers true, as a stream opened
+// for writing there takes every byte (dry_run.h).
+bool replace_file(const std::string& from, const std::string& to);
+
 }  // namespace platform

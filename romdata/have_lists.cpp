@@ -21,7 +21,7 @@ void summary_words(const RunConfig& config, const char*& first, const char*& sec
     second = config.opt_oldformat ? "ROMS" : VERSION_TEXT;
 }
 
-bool write_crc_record(platform::FileStream& db, uint32_t crc)
+bool write_crc_record(platform::ReplacingFile& db, uint32_t crc)
 {
     uint8_t record[4];
     store_be32(record, crc);
@@ -99,17 +99,17 @@ void write_have_list(RunSettings& rs)
     if (present == 0) {
         return;
     }
-    platform::FileStream have = open_output_file(rs, system_file_name("Have"), "w");
-    bool have_written = have.is_open();
-    rs.write_failed |= !have_written;
-    platform::FileStream db;
-    bool db_written = false;
+    // Both are read back by the next run: each is written beside the old one and takes its
+    // place only once written in full, so a failed write keeps the earlier state.
+    platform::ReplacingFile have = open_state_file_to_rewrite(rs, system_file_name("Have"), "w");
+    rs.write_failed |= !have.is_open();
+    platform::ReplacingFile db;
     if (!rs.opt_nodb) {
         if (make_database_dir(rs)) {
-            db = open_output_file(rs, database_file_name(rs.dat_file), "wb");
+            db = open_state_file_to_rewrite(rs, database_file_name(rs.dat_file), "wb");
         }
         if (db.is_open()) {
-            db_written = db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
+            db.write(DATABASE_HEADER, sizeof DATABASE_HEADER);
         } else {
             report_database_failure(rs);
         }
@@ -120,7 +120,7 @@ void write_have_list(RunSettings& rs)
     std::string summary = have_summary(rs, present);
     emit_message(rs, "%s", summary.c_str());
     if (have.is_open()) {
-        have_written = have.write_text(" " + summary);
+        have.write_text(" " + summary);
     }
     if (rs.opt_nodb) {
         emit_message(rs, "NODB specified, %s was not updated\n", database_file_name(rs.dat_file).c_str());
@@ -137,10 +137,10 @@ void write_have_list(RunSettings& rs)
         }
         const char* name = known_rom_name(i);
         if (have.is_open()) {
-            have_written = have.write_text(std::string(name) + "\n") && have_written;
+            have.write_text(std::string(name) + "\n");
         }
         if (db.is_open()) {
-            db_written = write_crc_record(db, rs.known_crc[i]) && db_written;
+            write_crc_record(db, rs.known_crc[i]);
         }
         if (rs.have_count[i] > 1) {
             ++duplicates;
@@ -166,10 +166,13 @@ void write_have_list(RunSettings& rs)
             }
         }
     }
-    close_list(rs, have, have_written);
+    // A failed write of either leaves the file of the earlier run in place.
+    if (have.is_open() && !have.commit()) {
+        rs.write_failed = true;
+    }
     close_list(rs, dupes_global, global_written);
     close_list(rs, dupes_session, session_written);
-    if (db.is_open() && (!db.close() || !db_written)) {
+    if (db.is_open() && !db.commit()) {
         report_database_failure(rs);
     }
     if (duplicates > 0) {

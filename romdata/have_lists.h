@@ -10,6 +10,13 @@
 //  "MSX1DupesL.txt" (appended): "<name> [<session_count> copies]" for every entry found
 //                  more than once in this run.
 // With oldformat the summaries give the version first and "ROMS" in parentheses.
+//
+// The Have list and the database are what the next run reads back, so each is replaced
+// whole or not at all (run/output_files.h, open_state_file_to_rewrite): a write that fails
+// leaves the earlier file byte for byte. The Miss list and the duplicate lists are only
+// read by the user and rebuilt from that state by every run; they are written in place
+// as before (the session's duplicates are appended to, which a replacement would have to
+// copy first).
 #pragma once
 
 #include <functional>

@@ -44,11 +44,15 @@ std::string fallback_output_file_path(const std::string& name)
     return root + with_txt(name);
 }
 
-platform::FileStream open_output_file_noting(ConsoleState& console, const std::string& name,
-                                             const char* mode, std::string& notice)
+namespace {
+
+// The placement rule for any stream that opens by path and mode: the first place, then
+// (except for the database) the fall-back place, whose use `notice` tells.
+template <class Stream>
+Stream open_placed(ConsoleState& console, const std::string& name, const char* mode, std::string& notice)
 {
     notice.clear();
-    platform::FileStream stream;
+    Stream stream;
     if (stream.open(output_file_path(console, name), mode) || contains(name, ".db")) {
         return stream;
     }
@@ -59,12 +63,31 @@ platform::FileStream open_output_file_noting(ConsoleState& console, const std::s
     return stream;
 }
 
-platform::FileStream open_output_file(ConsoleState& console, const std::string& name, const char* mode)
+template <class Stream>
+Stream open_placed_noted(ConsoleState& console, const std::string& name, const char* mode)
 {
     std::string notice;
-    platform::FileStream stream = open_output_file_noting(console, name, mode, notice);
+    Stream stream = open_placed<Stream>(console, name, mode, notice);
     if (!notice.empty()) {
         emit_message(console, "%s", notice.c_str());
     }
     return stream;
+}
+
+}  // namespace
+
+platform::FileStream open_output_file_noting(ConsoleState& console, const std::string& name,
+                                             const char* mode, std::string& notice)
+{
+    return open_placed<platform::FileStream>(console, name, mode, notice);
+}
+
+platform::FileStream open_output_file(ConsoleState& console, const std::string& name, const char* mode)
+{
+    return open_placed_noted<platform::FileStream>(console, name, mode);
+}
+
+platform::ReplacingFile open_state_file_to_rewrite(ConsoleState& console, const std::string& name, const char* mode)
+{
+    return open_placed_noted<platform::ReplacingFile>(console, name, mode);
 }

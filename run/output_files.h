@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_stream.h"
+#include "platform/replacing_file.h"
 
 struct ConsoleState;
 
@@ -32,3 +33,10 @@ platform::FileStream open_output_file(ConsoleState& console, const std::string& 
 // back in `notice` (empty when the first place worked or nothing opened).
 platform::FileStream open_output_file_noting(ConsoleState& console, const std::string& name,
                                              const char* mode, std::string& notice);
+
+// As open_output_file, for the files that later runs read back (the database and the Have
+// list): `mode` is "w" or "wb", and the contents go to a new file beside the old one that
+// takes its place only when commit() finds every write done (platform/replacing_file.h),
+// so a write that fails leaves the earlier file exactly as it was. The places tried and
+// the fall-back notice are those of open_output_file.
+platform::ReplacingFile open_state_file_to_rewrite(ConsoleState& console, const std::string& name, const char* mode);

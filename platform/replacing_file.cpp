@@ -1,0 +1,123 @@
+// The portable part of ReplacingFile: the choice between a new file and writing in place,
+// the free name beside the target, and the commit. What stands at the target and what the
+// new file keeps of it are each platform's own (replacing_file_posix.cpp,
+// replacing_file_win32.cpp).
+#include "platform/replacing_file.h"
+
+#include <utility>
+
+#include "platform/dry_run.h"
+#include "platform/file_system.h"
+#include "platform/native_file_system.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int FREE_NAME_TRIES = 100;
+
+// The exclusive form of a "w" or "wb" mode.
+std::string exclusive_mode(const char* mode) { return std::string(mode) + "x"; }
+
+}  // namespace
+
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : stream_(std::move(other.stream_)),
+      replaced_(std::move(other.replaced_)),
+      fresh_(std::move(other.fresh_)),
+      failed_(other.failed_)
+{
+    other.replaced_.clear();
+    other.fresh_.clear();
+}
+
+ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept
+{
+    if (this != &other) {
+        abandon();
+        stream_ = std::move(other.stream_);
+        replaced_ = std::move(other.replaced_);
+        fresh_ = std::move(other.fresh_);
+        failed_ = other.failed_;
+        other.replaced_.clear();
+        other.fresh_.clear();
+    }
+    return *this;
+}
+
+bool ReplacingFile::open(const std::string& target, const char* mode)
+{
+    abandon();
+    failed_ = false;
+    if (dry_run_active()) {
+        return stream_.open(target, mode);  // to the null device
+    }
+    std::string file_path;
+    native::RewriteTarget found = native::look_at_rewrite_target(target, file_path);
+    if (found == native::RewriteTarget::REFUSED) {
+        return false;
+    }
+    if (found == native::RewriteTarget::IN_PLACE) {
+        return stream_.open_despite_dry_run(target, mode);
+    }
+    DirEntry taken;
+    for (int n = 0; n < FREE_NAME_TRIES; ++n) {
+        std::string fresh = file_path + ".zarn-new-" + std::to_string(n);
+        if (stream_.open_despite_dry_run(fresh, exclusive_mode(mode).c_str())) {
+            fresh_ = fresh;
+            replaced_ = file_path;
+            if (found == native::RewriteTarget::FILE) {
+                native::keep_file_settings(file_path, fresh_);
+            }
+            return true;
+        }
+        if (!native::stat_entry(fresh, taken)) {
+            break;  // not a taken name: the folder takes no new file
+        }
+    }
+    // A folder that takes no new names (or has none free) may still hold a file that a
+    // plain stream rewrites; that is written in place rather than not at all.
+    return found == native::RewriteTarget::FILE && stream_.open_despite_dry_run(file_path, mode);
+}
+
+bool ReplacingFile::write(const void* buffer, size_t count)
+{
+    bool written = stream_.write(buffer, count);
+    failed_ = failed_ || !written;
+    return written;
+}
+
+bool ReplacingFile::commit()
+{
+    if (!stream_.is_open()) {
+        return false;
+    }
+    if (fresh_.empty()) {
+        return stream_.close() && !failed_;
+    }
+    // Synced before the replacement, so that the name never leads to contents that are
+    // not yet on the device.
+    bool done = !failed_ && stream_.sync();
+    done = stream_.close() && done;
+    done = done && replace_file(fresh_, replaced_);
+    if (!done) {
+        native::remove_file(fresh_);
+    }
+    fresh_.clear();
+    replaced_.clear();
+    return done;
+}
+
+void ReplacingFile::abandon()
+{
+    stream_.close();
+    if (!fresh_.empty()) {
+        native::remove_file(fresh_);
+    }
+    fresh_.clear();
+    replaced_.clear();
+}
+
+}  // namespace platform
