@@ -65,6 +65,12 @@ ProgramResult Sandbox::run_stdin_closed(const std::vector<std::string>& args) co
     return run_with(args, nullptr, {}, 60);
 }
 
+ProgramResult Sandbox::run_with_file_size_limit(const std::vector<std::string>& args, uint64_t most_bytes) const
+{
+    const std::string no_input;
+    return run_with(args, &no_input, {}, 60, false, nullptr, most_bytes);
+}
+
 std::vector<TreeFile> Sandbox::tree(const fs::path& dir) const
 {
     fs::path base = dir.empty() ? collection() : dir;

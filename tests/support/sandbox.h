@@ -74,6 +74,11 @@ public:
     ProgramResult run_unprivileged(const std::vector<std::string>& args, const Environment& environment) const;
     // As run, with standard input closed.
     ProgramResult run_stdin_closed(const std::vector<std::string>& args) const;
+    // As run with empty input, but no file the program writes may grow past `most_bytes`:
+    // a write beyond fails with EFBIG (SIGXFSZ is ignored), as on a full disk or past a
+    // quota, without privileges or a file system of its own. Standard output and error
+    // reach `out` and `err` whole, through pipes the limit does not cut. POSIX only.
+    ProgramResult run_with_file_size_limit(const std::vector<std::string>& args, uint64_t most_bytes) const;
 
     // Every regular file below `dir` (the collection by default), sorted by path.
     std::vector<TreeFile> tree(const std::filesystem::path& dir = {}) const;
@@ -81,7 +86,8 @@ public:
 private:
     ProgramResult run_with(const std::vector<std::string>& args, const std::string* input,
                            const std::filesystem::path& working_dir, int timeout_seconds,
-                           bool unprivileged = false, const Environment* environment = nullptr) const;
+                           bool unprivileged = false, const Environment* environment = nullptr,
+                           uint64_t file_size_limit = 0) const;
     TempDir temp_;
 };
 

@@ -1,5 +1,6 @@
 // Running the program on POSIX: fork, exec and a polled wait with a deadline; the
-// unprivileged runs switch the child to the user "nobody".
+// unprivileged runs switch the child to the user "nobody", and the runs with a file size
+// limit put the program under RLIMIT_FSIZE.
 #include "support/sandbox.h"
 
 #include <cerrno>
@@ -7,7 +8,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,9 +20,102 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
+namespace {
+
+void write_all(int fd, const char* data, ssize_t count)
+{
+    while (count > 0) {
+        ssize_t written = write(fd, data, static_cast<size_t>(count));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        data += written;
+        count -= written;
+    }
+}
+
+// Copies both pipes to standard output and error until both are closed.
+void pass_on(int out_pipe, int err_pipe)
+{
+    struct pollfd pipes[2] = {{out_pipe, POLLIN, 0}, {err_pipe, POLLIN, 0}};
+    const int targets[2] = {1, 2};
+    int open_pipes = 2;
+    while (open_pipes > 0) {
+        if (poll(pipes, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (pipes[i].fd < 0 || pipes[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t got = read(pipes[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                write_all(targets[i], buffer, got);
+            } else if (got == 0 || errno != EINTR) {
+                close(pipes[i].fd);
+                pipes[i].fd = -1;
+                --open_pipes;
+            }
+        }
+    }
+}
+
+// In the forked child, whose standard output and error are already their files: the
+// program runs in a process of its own under RLIMIT_FSIZE, which would cut those files
+// too, so its output comes back through pipes and this process, free of the limit, writes
+// it on. Exits as the program did; the program dies with this process (a run stopped
+// after its time limit leaves nothing running).
+[[noreturn]] void exec_with_file_size_limit(char* const* argv, uint64_t most_bytes)
+{
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+        _exit(126);
+    }
+    pid_t program = fork();
+    if (program < 0) {
+        _exit(126);
+    }
+    if (program == 0) {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(most_bytes);
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || signal(SIGXFSZ, SIG_IGN) == SIG_ERR
+            || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(126);
+        }
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+            close(fd);
+        }
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    pass_on(out_pipe[0], err_pipe[0]);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+}  // namespace
+
 ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std::string* input,
                                 const fs::path& working_dir, int timeout_seconds, bool unprivileged,
-                                const Environment* environment) const
+                                const Environment* environment, uint64_t file_size_limit) const
 {
     constexpr uid_t NOBODY = 65534;
     bool drop_root = unprivileged && geteuid() == 0;
@@ -81,6 +178,9 @@ ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std:
         }
         dup2(out, 1);
         dup2(err, 2);
+        if (file_size_limit != 0) {
+            exec_with_file_size_limit(argv.data(), file_size_limit);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

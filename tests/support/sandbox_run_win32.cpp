@@ -63,10 +63,13 @@ std::string as_text_reader_sees_it(std::string text)
 
 ProgramResult Sandbox::run_with(const std::vector<std::string>& args, const std::string* input,
                                 const fs::path& working_dir, int timeout_seconds, bool unprivileged,
-                                const Environment* environment) const
+                                const Environment* environment, uint64_t file_size_limit) const
 {
     if (unprivileged) {
         throw std::runtime_error("unprivileged runs exist on POSIX only");
+    }
+    if (file_size_limit != 0) {
+        throw std::runtime_error("a file size limit exists on POSIX only");
     }
     if (environment != nullptr) {
         throw std::runtime_error("a changed environment is given to unprivileged runs only");
