@@ -9,6 +9,7 @@
 #include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "platform/native_file_system.h"
+#include "platform/path_pieces.h"
 
 namespace platform {
 
@@ -16,8 +17,28 @@ namespace {
 
 constexpr int FREE_NAME_TRIES = 100;
 
+// Longest part of the target's own name that a new file's name repeats: with the tag it
+// stays within the 255 bytes (POSIX) or characters (Windows) that a name may have, also
+// for a database named after a long DAT file.
+constexpr size_t NAME_KEPT_MAX = 200;
+
 // The exclusive form of a "w" or "wb" mode.
 std::string exclusive_mode(const char* mode) { return std::string(mode) + "x"; }
+
+// "<file_path>.zarn-new-<n>", with the last level cut short where it is long; a cut never
+// splits a UTF-8 character.
+std::string fresh_name(const std::string& file_path, int n)
+{
+    std::string name = name_of(file_path);
+    if (name.size() > NAME_KEPT_MAX) {
+        size_t cut = NAME_KEPT_MAX;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return folder_of(file_path) + name + ".zarn-new-" + std::to_string(n);
+}
 
 }  // namespace
 
@@ -64,7 +85,7 @@ bool ReplacingFile::open(const std::string& target, const char* mode)
     }
     DirEntry taken;
     for (int n = 0; n < FREE_NAME_TRIES; ++n) {
-        std::string fresh = file_path + ".zarn-new-" + std::to_string(n);
+        std::string fresh = fresh_name(file_path, n);
         if (stream_.open_despite_dry_run(fresh, exclusive_mode(mode).c_str())) {
             fresh_ = fresh;
             replaced_ = file_path;

@@ -8,8 +8,9 @@
 // the close have worked. On any failure the new file is removed and the target is exactly
 // as it was.
 //
-// The new file is "<target>.zarn-new-<n>" in the target's folder, with the first n from 0
-// up (at most 100 tries) whose name is free: it is created exclusively, so nothing that
+// The new file is "<target>.zarn-new-<n>" in the target's folder (a target name longer
+// than 200 bytes is cut to that length first), with the first n from 0 up (at most 100
+// tries) whose name is free: it is created exclusively, so nothing that
 // already has such a name is ever opened, emptied or replaced (a file left by a run that
 // was killed while writing, or a user's own file). No list of image extensions matches
 // such a name, and the file exists only while the end of a run writes it, after the walks.

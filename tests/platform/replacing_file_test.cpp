@@ -100,15 +100,20 @@ TEST(ReplacingFile, TheTargetChangesOnlyWhenTheNewContentsAreComplete)
     }
 }
 
+// Also under a name so long that the tag would not fit behind it (a database named after
+// a long DAT file), where the new file's name repeats less of it.
 TEST(ReplacingFile, AMissingTargetIsCreated)
 {
-    ScratchFolder folder;
-    platform::ReplacingFile file;
-    ASSERT_TRUE(file.open(folder.at("ZarnMSX1.db"), "wb"));
-    EXPECT_TRUE(file.write_text("ZARN"));
-    EXPECT_TRUE(file.commit());
-    EXPECT_EQ(read_file(folder.at("ZarnMSX1.db")), "ZARN");
-    EXPECT_EQ(names_in(folder.path), std::set<std::string>{"ZarnMSX1.db"});
+    for (const std::string& name : {std::string("ZarnMSX1.db"), "ZarnMSX1-" + std::string(240, 'd') + ".db"}) {
+        SCOPED_TRACE(name.size());
+        ScratchFolder folder;
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.open(folder.at(name), "wb"));
+        EXPECT_TRUE(file.write_text("ZARN"));
+        EXPECT_TRUE(file.commit());
+        EXPECT_EQ(read_file(folder.at(name)), "ZARN");
+        EXPECT_EQ(names_in(folder.path), std::set<std::string>{name});
+    }
 }
 
 // Whichever way the new contents are given up, the old ones stay and nothing is left.
