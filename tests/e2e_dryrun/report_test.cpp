@@ -1,7 +1,8 @@
 // The collection report end to end, read back with the strict CSV reader (and once, as a
-// cross-check, with Python's csv module): one row per examined image in walk order, with members of ZIP and RAR archives, files outside the
-// size window and archives that cannot be read; a report that cannot be written fails
-// the run and changes nothing else.
+// cross-check, with Python's csv module): one row per examined image in walk order, with
+// members of ZIP and RAR archives, files outside the size window and archives that
+// cannot be read; a report that cannot be written fails the run and changes nothing
+// else.
 #include <gtest/gtest.h>
 
 #include <cstdio>
