@@ -33,6 +33,18 @@ bool parse_crc_digits(const char* text, uint32_t& crc)
 
 void parse_known_crcs(TableCounters& counters)
 {
+    if (dat_table_in_use()) {
+        parse_known_crcs_from_texts(counters);
+        return;
+    }
+    counters.known_crc.assign(KNOWN_ROM_CRCS, KNOWN_ROM_CRCS + KNOWN_ROM_COUNT);
+    counters.have_count.assign(KNOWN_ROM_COUNT, 0);
+    counters.session_count.assign(KNOWN_ROM_COUNT, 0);
+    counters.crc_order.assign(KNOWN_ROM_CRC_ORDER, KNOWN_ROM_CRC_ORDER + KNOWN_ROM_COUNT);
+}
+
+void parse_known_crcs_from_texts(TableCounters& counters)
+{
     counters.known_crc.assign(known_rom_count(), 0);
     counters.have_count.assign(known_rom_count(), 0);
     counters.session_count.assign(known_rom_count(), 0);

@@ -1,6 +1,7 @@
 // The built-in table as the program sees it: lookups, counters and the statistics line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -30,6 +31,18 @@ TEST(KnownRomTable, EveryEntryIsFoundByTextAndByNumber)
         EXPECT_EQ(find_known_by_text(text), i);
         EXPECT_EQ(find_known_by_crc(rs, rs.known_crc[i]), i);
     }
+}
+
+// The numbers and their order are made when the program is built; a DAT's table has them
+// parsed and sorted at run time. Both roads must give the same.
+TEST(KnownRomTable, TheBuiltInNumbersAndOrderAreThoseOfTheTexts)
+{
+    RunSettings built = loaded();
+    RunSettings parsed;
+    parse_known_crcs_from_texts(parsed);
+    EXPECT_EQ(built.known_crc, parsed.known_crc);
+    EXPECT_EQ(built.crc_order, parsed.crc_order);
+    EXPECT_TRUE(std::is_sorted(built.crc_order.begin(), built.crc_order.end()));
 }
 
 TEST(KnownRomTable, ALeadingZeroCrcIsFoundBothWays)
