@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "archive/zip/zip_end_record.h"
@@ -151,7 +152,9 @@ void clear_for_reuse(ZipArchive& archive)
     std::vector<uint8_t> central_dir = std::move(archive.central_dir);
     std::vector<uint8_t> tail = std::move(archive.tail.bytes);
     std::string name = std::move(archive.entry.name);
-    archive = ZipArchive{};
+    // Made anew in its place: cheaper than assigning a new handle member by member.
+    std::destroy_at(&archive);
+    std::construct_at(&archive);
     path.clear();
     end_record.clear();
     central_dir.clear();
