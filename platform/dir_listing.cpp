@@ -9,6 +9,10 @@ void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry)
 {
     ListedEntry listed;
+    for (size_t i = 0; i < 8; ++i) {
+        uint8_t byte = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
+        listed.name_head = listed.name_head << 8 | byte;
+    }
     listed.name_at = static_cast<uint32_t>(listing.names.size());
     listed.name_length = static_cast<uint32_t>(name.size());
     listed.size_low = entry.size_low;
@@ -18,11 +22,24 @@ void append_entry(DirListing& listing, std::string_view name, const DirEntry& en
     listing.entries.push_back(listed);
 }
 
+void append_undescribed_file(DirListing& listing, std::string_view name, bool is_hidden)
+{
+    DirEntry file;
+    file.is_hidden = is_hidden;
+    append_entry(listing, name, file);
+    listing.entries.back().described = false;
+}
+
 void sort_by_name(DirListing& listing)
 {
-    // string_view compares through char_traits<char>, which orders bytes as unsigned.
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [&listing](const ListedEntry& a, const ListedEntry& b) { return listing.name_of(a) < listing.name_of(b); });
+    // string_view compares through char_traits<char>, which orders bytes as unsigned, as
+    // the heads do.
+    std::sort(listing.entries.begin(), listing.entries.end(), [&listing](const ListedEntry& a, const ListedEntry& b) {
+        if (a.name_head != b.name_head) {
+            return a.name_head < b.name_head;
+        }
+        return listing.name_of(a) < listing.name_of(b);
+    });
 }
 
 static void fill_entry(const DirListing& listing, const ListedEntry& listed, DirEntry& entry)
@@ -56,7 +73,16 @@ ListStatus next_entry(DirListing& listing, DirEntry& entry)
     if (listing.next >= listing.entries.size()) {
         return ListStatus::END;
     }
-    fill_entry(listing, listing.entries[listing.next++], entry);
+    const ListedEntry& listed = listing.entries[listing.next++];
+    fill_entry(listing, listed, entry);
+    if (!listed.described) {
+        bool hidden = entry.is_hidden;
+        if (!listing.describe_later(entry.name.c_str(), entry)) {
+            entry.is_directory = false;
+            entry.size_low = 0;
+        }
+        entry.is_hidden = entry.is_hidden || hidden;
+    }
     return ListStatus::ENTRY;
 }
 

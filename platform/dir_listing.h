@@ -17,23 +17,33 @@
 namespace platform {
 
 struct ListedEntry {
+    // The name's first eight bytes as one big-endian number, zeros after a shorter name:
+    // two names whose heads differ are ordered by their heads alone (a name holds no zero
+    // byte), which spares the sort most of its string compares.
+    uint64_t name_head = 0;
     uint32_t name_at = 0;  // offset of the name in DirListing::names
     uint32_t name_length = 0;
     uint32_t size_low = 0;
     bool is_directory = false;
     bool is_hidden = false;
+    bool described = true;  // false: a regular file whose size is looked up at hand-out
 };
 
 struct DirListing {
     std::string names;
     std::vector<ListedEntry> entries;  // in the order next_entry hands them out
     size_t next = 0;                   // index of the next entry to hand out
+    // Describes an entry listed undescribed, by its bare name in the current directory
+    // (open_walk_listing); answers false when the name is gone.
+    bool (*describe_later)(const char* name, DirEntry& entry) = nullptr;
 
     std::string_view name_of(const ListedEntry& entry) const { return {names.data() + entry.name_at, entry.name_length}; }
 };
 
 // Appends an entry described as `entry` describes it, named `name`.
 void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry);
+// Appends a regular file named `name` that listing.describe_later describes at hand-out.
+void append_undescribed_file(DirListing& listing, std::string_view name, bool is_hidden);
 // Orders the entries by name in byte order (unsigned bytes, no case folding).
 void sort_by_name(DirListing& listing);
 

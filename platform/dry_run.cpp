@@ -384,6 +384,8 @@ DirListingHandle open_listing(const std::string& dir)
     return plan().active ? planned_listing(dir) : native::open_listing(dir);
 }
 
+DirListingHandle open_walk_listing() { return plan().active ? planned_listing(".") : native::open_walk_listing(); }
+
 bool stat_entry(const std::string& path, DirEntry& entry)
 {
     if (!plan().active) {

@@ -64,6 +64,17 @@ using DirListingHandle = std::unique_ptr<DirListing, DirListingCloser>;
 // Answers null when the directory cannot be listed (missing, not a directory, no read
 // access, or a read error part-way: a half listing is never handed out).
 DirListingHandle open_listing(const std::string& dir);
+// Opens the listing of the current directory for a walk through it: as open_listing(""),
+// except that the POSIX layer describes a regular file when next_entry hands it out rather
+// than when the listing is read (a directory needs no lookup at all: readdir tells its
+// type). The one lookup of a file then comes right before the walk opens it, while the
+// kernel's record of it is still at hand; looking up every entry first, and opening each
+// long after, made a list run of a thousand archives a tenth slower. The caller must be in
+// the listed directory whenever it calls next_entry (a walk returns from a subdirectory
+// before it asks for the next entry). A file that vanished before it is handed out is
+// handed out as a file of size 0, so that the walk reports it as one it cannot open, as it
+// would a file that vanished after being described.
+DirListingHandle open_walk_listing();
 // Hands out the next entry of the listing into `entry`.
 ListStatus next_entry(DirListing& listing, DirEntry& entry);
 

@@ -65,8 +65,9 @@ static bool describe_at(int dir_fd, const char* name, DirEntry& entry)
     return true;
 }
 
-// For an entry that readdir lists but that cannot be looked up (a directory with read but
-// without search access): the type readdir itself reported, when it did.
+// The type readdir itself reported, when it did: for an entry that readdir lists but that
+// cannot be looked up (a directory with read but without search access), and for a
+// directory of a walk's listing, which needs nothing more.
 static void describe_from_type(unsigned char type, DirEntry& entry)
 {
     entry.is_directory = type == DT_DIR || type == DT_LNK;
@@ -74,7 +75,16 @@ static void describe_from_type(unsigned char type, DirEntry& entry)
     entry.size_low = 0;
 }
 
-DirListingHandle native::open_listing(const std::string& dir)
+static bool describe_in_current_directory(const char* name, DirEntry& entry)
+{
+    return describe_at(AT_FDCWD, name, entry);
+}
+
+// Reads the listing of `dir`. With `files_later`, a regular file is left for
+// describe_in_current_directory at hand-out and a directory is taken from readdir's type;
+// every other kind (links above all, and file systems that report no type) is looked up
+// now, as every entry is otherwise.
+static DirListingHandle read_listing(const std::string& dir, bool files_later)
 {
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (handle == nullptr) {
@@ -92,14 +102,21 @@ DirListingHandle native::open_listing(const std::string& dir)
             failed = errno != 0;
             break;
         }
-        if (!describe_at(dirfd(handle), raw->d_name, described)) {
+        std::string_view name(raw->d_name);
+        bool hidden_name = !name.empty() && name[0] == '.';
+        if (files_later && raw->d_type == DT_REG) {
+            append_undescribed_file(*listing, name, hidden_name);
+            continue;
+        }
+        if (files_later && raw->d_type == DT_DIR) {
+            describe_from_type(DT_DIR, described);
+        } else if (!describe_at(dirfd(handle), raw->d_name, described)) {
             if (errno == ENOENT) {
                 continue;  // vanished between readdir and the lookup
             }
             describe_from_type(raw->d_type, described);
         }
-        std::string_view name(raw->d_name);
-        if (!name.empty() && name[0] == '.') {
+        if (hidden_name) {
             described.is_hidden = true;
         }
         append_entry(*listing, name, described);
@@ -108,9 +125,14 @@ DirListingHandle native::open_listing(const std::string& dir)
     if (failed) {
         return nullptr;
     }
+    listing->describe_later = describe_in_current_directory;
     sort_by_name(*listing);
     return listing;
 }
+
+DirListingHandle native::open_listing(const std::string& dir) { return read_listing(dir, false); }
+
+DirListingHandle native::open_walk_listing() { return read_listing(".", true); }
 
 bool native::stat_entry(const std::string& path, DirEntry& entry)
 {

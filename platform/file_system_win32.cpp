@@ -71,6 +71,9 @@ DirListingHandle native::open_listing(const std::string& dir)
     return listing;
 }
 
+// FindNextFileA describes every entry as it lists it: nothing is left for later.
+DirListingHandle native::open_walk_listing() { return open_listing("."); }
+
 bool native::stat_entry(const std::string& path, DirEntry& entry)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -11,6 +11,7 @@ namespace platform::native {
 
 // As the operations of the same names in file_system.h, always on the real file system.
 DirListingHandle open_listing(const std::string& dir);
+DirListingHandle open_walk_listing();
 bool stat_entry(const std::string& path, DirEntry& entry);
 MoveResult move_file(const std::string& from, const std::string& to);
 bool create_directory(const std::string& path);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "romdata/known_roms_count.h"
 #include "romdata/table_view.h"
@@ -38,16 +39,27 @@ struct KnownRomDetails {
 // read it: lists, audits, the export and the database stay as they were.
 extern const KnownRomDetails KNOWN_ROM_DETAILS[KNOWN_ROM_COUNT];
 
+// The CRC of each entry of KNOWN_ROM_TABLE as a number (same index), and the entries by
+// CRC, then by index: what parse_known_crcs would make of the built-in table, made when the
+// program is built.
+extern const uint32_t KNOWN_ROM_CRCS[KNOWN_ROM_COUNT];
+extern const std::pair<uint32_t, int> KNOWN_ROM_CRC_ORDER[KNOWN_ROM_COUNT];
+
 // Sizes the counters to the run's table, clears have_count and session_count and parses
-// every entry's CRC into known_crc.
+// every entry's CRC into known_crc (for the built-in table: takes them from KNOWN_ROM_CRCS
+// and KNOWN_ROM_CRC_ORDER).
 void parse_known_crcs(TableCounters& counters);
+// As parse_known_crcs, always from the entry texts of the run's table (a DAT's table has
+// nothing made beforehand); the tests hold the built-in arrays against it.
+void parse_known_crcs_from_texts(TableCounters& counters);
 
 // The index of the run's entry whose text begins with the eight characters of `crc_text`
 // (lower-case hexadecimal, as "%08lx" writes it; compared byte for byte), or -1.
 int find_known_by_text(const char* crc_text);
 // The index of the entry whose known_crc equals `crc` (the first one, should two be equal),
-// or -1; a binary search over counters.crc_order, which parse_known_crcs makes: every image
-// of a run is looked up by its number, once.
+// or -1; a search of the few entries of counters.crc_order whose CRCs begin as `crc` does
+// (crc_bucket_start), which parse_known_crcs makes: every image of a run is looked up by its
+// number.
 int find_known_by_crc(const TableCounters& counters, uint32_t crc);
 // As find_known_by_crc, but the search runs from `start` to the end of the table first
 // and then over the whole table: readers of lists in table order find each next entry

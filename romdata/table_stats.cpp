@@ -23,10 +23,12 @@ TableStats count_table_stats()
 
 void print_table_stats(RunSettings& rs)
 {
+    // Counting reads every name of the table: not done for a line that would go nowhere.
+    if (rs.opt_mess_export != 0 || (rs.opt_quiet && !rs.opt_logmsgs)) {
+        return;
+    }
     TableStats stats = count_table_stats();
     std::string unclassed_text = stats.unclassed > 0 ? format_text(" (%d unclassed)", stats.unclassed) : std::string();
-    if (rs.opt_mess_export == 0) {
-        emit_message(rs, "\nStats: %d entries%s, %d redumps, %d hacks/trainers, %d bad/overdumps\n",
-                     known_rom_count(), unclassed_text.c_str(), stats.redumps, stats.hacks, stats.bad_dumps);
-    }
+    emit_message(rs, "\nStats: %d entries%s, %d redumps, %d hacks/trainers, %d bad/overdumps\n", known_rom_count(),
+                 unclassed_text.c_str(), stats.redumps, stats.hacks, stats.bad_dumps);
 }

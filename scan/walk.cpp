@@ -51,7 +51,7 @@ void walk_directory(RunSettings& rs, const std::string& dir)
 {
     // The listing is read whole when it is opened, so files renamed during this walk are
     // never met twice; a listing that fails ends the walk of this directory.
-    platform::DirListingHandle listing = platform::open_listing(dir);
+    platform::DirListingHandle listing = platform::open_walk_listing();
     if (!listing) {
         return;
     }

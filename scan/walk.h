@@ -5,7 +5,7 @@
 
 struct RunSettings;
 
-// Walks directory `dir` (always "." in this program: the current directory), depth first
+// Walks the current directory, which messages name `dir` (always "." in this program), depth first
 // and in pre-order, handing every file to process_file by its bare name while its
 // directory is current. Subdirectories are entered only when the run recurses (listd,
 // scand, scannewd, offload); hidden ones never. A subdirectory that holds a noscan marker

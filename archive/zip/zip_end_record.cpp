@@ -39,11 +39,15 @@ int64_t last_signature_in(const std::vector<uint8_t>& window)
 bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<uint8_t>& end_record,
                      ZipTailWindow* tail)
 {
-    std::vector<uint8_t> window;
+    // The window is read into the caller's tail, whose room a reused handle keeps; it is
+    // left empty unless the record is found in it.
+    std::vector<uint8_t> own_window;
+    std::vector<uint8_t>& window = tail != nullptr ? tail->bytes : own_window;
     int64_t window_end = file_size;
     while (window_end >= RECORD_SIZE) {
         int64_t window_start = std::max<int64_t>(0, window_end - END_SEARCH_WINDOW);
         if (!read_at(file, window_start, window_end - window_start, window)) {
+            window.clear();
             return false;
         }
         int64_t n = last_signature_in(window);
@@ -55,16 +59,17 @@ bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<
                 end_record.assign(window.begin() + n, window.begin() + (record_end - window_start));
                 if (tail != nullptr) {
                     tail->offset = window_start;
-                    tail->bytes = std::move(window);
                 }
                 return true;
             }
             // A long comment, or bytes after it, reach past this window: read the record
             // again in one piece.
-            if (!read_at(file, record_at, record_end - record_at, window)) {
+            window.clear();
+            std::vector<uint8_t> whole;
+            if (!read_at(file, record_at, record_end - record_at, whole)) {
                 return false;
             }
-            end_record = std::move(window);
+            end_record = std::move(whole);
             return true;
         }
         if (window_start == 0) {
@@ -73,5 +78,6 @@ bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<
         // The next window ends where a record starting just before this one would end.
         window_end = window_start + RECORD_SIZE - 1;
     }
+    window.clear();
     return false;
 }

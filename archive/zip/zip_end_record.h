@@ -39,7 +39,9 @@ struct ZipTailWindow {
 // the file's bytes from the signature on: to the end of the file, but never more than
 // END_RECORD_LONGEST bytes. Answers false when no signature leaves room for the record or
 // a read fails; `end_record` is then left as it was. Unless `window` is null it gets the
-// window in which the record was found (on success). Almost always that is one read of
+// window in which the record was found (on success; its bytes are empty otherwise, and
+// also when the record reached past the window). The window is read into window->bytes,
+// so a caller that keeps it between files reuses its room. Almost always that is one read of
 // the file's last 2 KiB. Exhausted memory propagates as std::bad_alloc.
 bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<uint8_t>& end_record,
                      ZipTailWindow* window = nullptr);

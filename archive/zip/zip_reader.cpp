@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "archive/zip/zip_end_record.h"
@@ -65,7 +66,7 @@ bool load_archive(ZipArchive& archive, ZipFailure& failure)
     }
 
     bool found = false;
-    ZipTailWindow window;
+    ZipTailWindow& window = archive.tail;
     try {
         found = find_end_record(archive.file, archive.file_size, archive.end_record, &window);
     } catch (const std::bad_alloc&) {
@@ -134,13 +135,53 @@ void take_central_header_fields(const uint8_t* header, ZipEntry& entry)
 
 }  // namespace
 
+namespace {
+
+// The handle close_zip_archive kept, if any (see zip_reader.h).
+std::unique_ptr<ZipArchive>& kept_archive()
+{
+    static std::unique_ptr<ZipArchive> kept;
+    return kept;
+}
+
+// Makes `archive` as a new handle is, keeping only the room of its buffers.
+void clear_for_reuse(ZipArchive& archive)
+{
+    std::string path = std::move(archive.path);
+    std::vector<uint8_t> end_record = std::move(archive.end_record);
+    std::vector<uint8_t> central_dir = std::move(archive.central_dir);
+    std::vector<uint8_t> tail = std::move(archive.tail.bytes);
+    std::string name = std::move(archive.entry.name);
+    // Made anew in its place: cheaper than assigning a new handle member by member.
+    std::destroy_at(&archive);
+    std::construct_at(&archive);
+    path.clear();
+    end_record.clear();
+    central_dir.clear();
+    tail.clear();
+    name.clear();
+    archive.path = std::move(path);
+    archive.end_record = std::move(end_record);
+    archive.central_dir = std::move(central_dir);
+    archive.tail.bytes = std::move(tail);
+    archive.entry.name = std::move(name);
+}
+
+}  // namespace
+
 std::unique_ptr<ZipArchive> open_zip_archive(const std::string& path, ZipFailure& failure)
 {
     failure = {};
     try {
-        auto archive = std::make_unique<ZipArchive>();
+        std::unique_ptr<ZipArchive> archive = std::move(kept_archive());
+        if (archive) {
+            clear_for_reuse(*archive);
+        } else {
+            archive = std::make_unique<ZipArchive>();
+        }
         archive->path = path;
         if (!load_archive(*archive, failure)) {
+            close_zip_archive(archive);
             return nullptr;
         }
         return archive;
@@ -203,6 +244,9 @@ void rewind_zip_entries(ZipArchive& archive)
 
 void close_zip_archive(std::unique_ptr<ZipArchive>& archive)
 {
-    // The handle's members release themselves; the file stream closes the file.
-    archive.reset();
+    if (!archive) {
+        return;
+    }
+    archive->file.close();
+    kept_archive() = std::move(archive);
 }

@@ -12,6 +12,12 @@
 //   close_zip_archive(archive);                          // or let the handle go out of scope
 // rewind_zip_entries starts the entries over, for a second pass over the open archive.
 //
+// close_zip_archive keeps the closed handle, with the room its buffers had, for the next
+// open_zip_archive: a run opens thousands of archives one after another, and making every
+// handle and its buffers anew (the 2 KiB tail window is larger than what the C library's
+// allocator keeps at hand) cost more than the rest of reading a one-member archive's
+// directory. One run is one thread, so one kept handle serves it.
+//
 // The reader never prints. Every failure is handed back as a ZipFailure (zip_failure.h)
 // that the caller reports; a failure with a null short_message is one to keep silent.
 //
@@ -29,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/zip/zip_end_record.h"
 #include "archive/zip/zip_failure.h"
 #include "archive/zip/zip_member_ranges.h"
 #include "platform/file_reader.h"
@@ -77,6 +84,8 @@ struct ZipArchive {
     std::vector<uint8_t> end_record;
     // The whole central directory, read in one piece; its size is dir_size.
     std::vector<uint8_t> central_dir;
+    // The window of the file's tail in which the end record was found (while opening).
+    ZipTailWindow tail;
     uint64_t dir_pos = 0;  // offset in central_dir of the next header to hand out
     ZipEntry entry;        // the entry last handed out by next_zip_entry
     // What the entries handed out so far occupy, for entry.overlaps_earlier_member.

@@ -93,12 +93,10 @@ TEST(DryRun, ThePlanIsWhatTheRealRunThenDoesStepByStep)
         EXPECT_TRUE(same_state(planned, state_of(box))) << dry.out;
         EXPECT_EQ(messages_of(dry.out), messages_of(real.out)) << "the same messages";
 
-        if (report_reader_available()) {
-            std::vector<ReportRecord> dry_rows, real_rows;
-            ASSERT_TRUE(read_report(dry_report, dry_rows));
-            ASSERT_TRUE(read_report(real_report, real_rows));
-            EXPECT_EQ(dry_rows, real_rows) << "the dry run's report says what the real run did";
-        }
+        std::vector<ReportRecord> dry_rows, real_rows;
+        ASSERT_TRUE(read_report(dry_report, dry_rows));
+        ASSERT_TRUE(read_report(real_report, real_rows));
+        EXPECT_EQ(dry_rows, real_rows) << "the dry run's report says what the real run did";
     }
 }
 

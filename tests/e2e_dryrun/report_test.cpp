@@ -1,8 +1,13 @@
-// The collection report end to end, read back with Python's csv module: one row per
-// examined image in walk order, with members of ZIP and RAR archives, files outside the
-// size window and archives that cannot be read; a report that cannot be written fails
-// the run and changes nothing else.
+// The collection report end to end, read back with the strict CSV reader (and once, as a
+// cross-check, with Python's csv module): one row per examined image in walk order, with
+// members of ZIP and RAR archives, files outside the size window and archives that
+// cannot be read; a report that cannot be written fails the run and changes nothing
+// else.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "archive/rar/rar_test_archive.h"
 #include "e2e_dryrun/collections.h"
@@ -10,6 +15,7 @@
 #include "support/platform_forms.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
+#include "support/csv_reader.h"
 #include "support/report_reader.h"
 #include "support/sandbox.h"
 #include "zip_test_writer.h"
@@ -48,12 +54,16 @@ ReportRecord row(const std::string& path, const std::string& member, size_t size
 
 TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
 {
-    ZARN_POSIX_ONLY("a name with quotes in it, which Windows holds in no folder");
+#ifdef _WIN32
+    const std::string odd_name = "b, odd.rom";  // Windows holds no quote in a name
+#else
+    const std::string odd_name = "b, \"odd\".rom";
+#endif
     Sandbox box;
     auto known = make_known_image(2);
     auto unknown = make_image(16384, 9);
     box.write("a.rom", known);
-    box.write("b, \"odd\".rom", known);  // quoted in the report
+    box.write(odd_name, known);  // quoted in the report
     box.write("c.zip", zip_of({{"x.rom", make_known_image(5)}, {"y.rom", unknown}}));
     box.write("d.rar", rar_test::make_archive({rar_test::stored_entry("m.rom", make_known_image(6))}));
     box.write("e.rom", make_image(100, 1));
@@ -67,7 +77,7 @@ TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
     const std::string name2 = known_name_at(2);
     std::vector<ReportRecord> expected = {
         row("a.rom", "", 16384, crc_text(known_crc_at(2)), "known", name2, "none", ""),
-        row("b, \"odd\".rom", "", 16384, crc_text(known_crc_at(2)), "duplicate", name2, "none", ""),
+        row(odd_name, "", 16384, crc_text(known_crc_at(2)), "duplicate", name2, "none", ""),
         row("c.zip", "x.rom", 16384, crc_text(known_crc_at(5)), "known", known_name_at(5), "none", "", "",
             KNOWN_ROM_DETAILS[5].mapper),
         row("c.zip", "y.rom", 16384, crc_text(crc32_of(unknown)), "unknown", "", "none", ""),
@@ -75,14 +85,13 @@ TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
             KNOWN_ROM_DETAILS[6].mapper),
         row("e.rom", "", 100, "", "bad-size", "", "none", ""),
         row("f.zip", "", 200, "", "unreadable", "", "none", "not a ZIP file"),
-        row("sub/g.rom", "", 16384, crc_text(crc32_of(unknown)), "duplicate", "", "none", ""),
+        row(native_path("sub/g.rom"), "", 16384, crc_text(crc32_of(unknown)), "duplicate", "", "none", ""),
     };
     EXPECT_EQ(rows, expected) << result.out;
 }
 
 TEST(Report, RenameRowsSayWhereEachImageWent)
 {
-    ZARN_POSIX_ONLY("reads the CSV report with the host's Python, which wine cannot start");
     Sandbox box;
     box.write("a.rom", make_known_image(2));
     box.write("b.rom", make_known_image(2, 16384, 3));
@@ -98,14 +107,84 @@ TEST(Report, RenameRowsSayWhereEachImageWent)
         std::vector<ReportRecord> rows;
         ASSERT_TRUE(read_report(box.root() / "r.csv", rows));
         ASSERT_EQ(rows.size(), 4u) << result.out;
-        EXPECT_EQ(rows[0]["action"], "moved to MSX1Ren/" + known_name_at(2) + ".rom");
+        EXPECT_EQ(rows[0]["action"], "moved to " + native_path("MSX1Ren/" + known_name_at(2) + ".rom"));
         EXPECT_EQ(rows[1]["status"], "duplicate") << "the same CRC: a further copy";
-        EXPECT_EQ(rows[1]["action"], "duplicate to MSX1Dupes/" + known_name_at(2) + ".rom");
+        EXPECT_EQ(rows[1]["action"], "duplicate to " + native_path("MSX1Dupes/" + known_name_at(2) + ".rom"));
         EXPECT_EQ(rows[2]["member"], "x.rom");
-        EXPECT_EQ(rows[2]["action"], "moved to MSX1Ren/" + known_name_at(5) + ".zip");
+        EXPECT_EQ(rows[2]["action"], "moved to " + native_path("MSX1Ren/" + known_name_at(5) + ".zip"));
         EXPECT_EQ(rows[3]["status"], "unknown");
         EXPECT_EQ(rows[3]["action"], "none");
     }
+}
+
+#ifndef _WIN32
+// The report's records as Python's csv module reads them, each field in hexadecimal so
+// that any byte comes through: one line per record, its fields separated by commas.
+std::vector<CsvRecord> python_csv_records(const std::filesystem::path& report)
+{
+    const std::string script =
+        "import csv, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8', errors='surrogateescape') as f:\n"
+        "    for record in csv.reader(f, strict=True):\n"
+        "        print(','.join(x.encode('utf-8', 'surrogateescape').hex() for x in record))\n";
+    std::string command = "python3 -c \"" + script + "\" '" + report.string() + "'";
+    std::vector<CsvRecord> records;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot start " << command;
+        return records;
+    }
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "Python's csv module refused " << report.string();
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        CsvRecord record(1);
+        for (size_t i = 0; i < line.size(); i += 2) {
+            if (line[i] == ',') {
+                record.emplace_back();
+                --i;  // a comma is one character, a byte two
+                continue;
+            }
+            record.back() += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+#endif
+
+// The strict reader and Python's csv module must read a real report alike, or one of the
+// two has drifted from RFC 4180.
+TEST(Report, PythonsCsvModuleReadsTheRecordsTheStrictReaderReads)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no Python under wine: the cross-check runs on Linux";
+#else
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed: the cross-check with its csv module is left out";
+    }
+    Sandbox box;
+    box.write("a.rom", make_known_image(2));
+    box.write("b, \"odd\" \"\".rom", make_known_image(2, 16384, 3));
+    box.write("c\r\nd.rom", make_image(16384, 4));
+    box.write("e\nf\rg.rom", make_image(16384, 5));
+    box.write("n\xc3\xa9,.rom", make_image(16384, 6));
+    box.write("h.zip", zip_of({{"x, y.rom", make_known_image(5)}}));
+    box.write("i.rar", rar_test::make_archive({rar_test::stored_entry("m\".rom", make_known_image(6))}));
+    box.write("j.rom", make_image(100, 1));
+    box.write("k.zip", Bytes(200, 7));
+    auto result = box.run({"rename", "--report", "report.csv"});
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    std::vector<CsvRecord> strict;
+    std::string error;
+    ASSERT_TRUE(read_csv(box.read("report.csv"), CsvQuoting::ONLY_WHERE_NEEDED, strict, error)) << error;
+    EXPECT_EQ(strict.size(), 10u) << "the header and a row per image";
+    EXPECT_EQ(python_csv_records(box.collection() / "report.csv"), strict);
+#endif
 }
 
 TEST(Report, AReportThatCannotBeWrittenFailsTheRunAndChangesNothingElse)

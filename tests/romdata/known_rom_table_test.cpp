@@ -1,14 +1,17 @@
 // The built-in table as the program sees it: lookups, counters and the statistics line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "run/messages.h"
 #include "run/run_settings.h"
 #include "romdata/known_rom_table.h"
 #include "romdata/table_stats.h"
+#include "romdata/table_view.h"
 #include "support/images.h"
 
 namespace {
@@ -32,6 +35,18 @@ TEST(KnownRomTable, EveryEntryIsFoundByTextAndByNumber)
     }
 }
 
+// The numbers and their order are made when the program is built; a DAT's table has them
+// parsed and sorted at run time. Both roads must give the same.
+TEST(KnownRomTable, TheBuiltInNumbersAndOrderAreThoseOfTheTexts)
+{
+    RunSettings built = loaded();
+    RunSettings parsed;
+    parse_known_crcs_from_texts(parsed);
+    EXPECT_EQ(built.known_crc, parsed.known_crc);
+    EXPECT_EQ(built.crc_order, parsed.crc_order);
+    EXPECT_TRUE(std::is_sorted(built.crc_order.begin(), built.crc_order.end()));
+}
+
 TEST(KnownRomTable, ALeadingZeroCrcIsFoundBothWays)
 {
     RunSettings rs = loaded();
@@ -53,6 +68,31 @@ TEST(KnownRomTable, UnknownAndUpperCaseCrcsAreNotFound)
         ++unknown;
     }
     EXPECT_EQ(find_known_by_crc(rs, unknown), -1);
+}
+
+// A DAT's table is indexed at run time; its CRCs may crowd one bucket of the index or sit at
+// either end of the number range.
+TEST(KnownRomTable, ADatTableIsSearchedByNumberAtTheEdgesAndInCrowdedBuckets)
+{
+    const uint32_t crcs[] = {0x00000000u, 0x00000001u, 0x003fffffu, 0x00400000u, 0x12345678u,
+                             0x12345679u, 0x1234567au, 0xfffffffeu, 0xffffffffu};
+    std::vector<DatEntry> entries;
+    for (uint32_t crc : crcs) {
+        DatEntry entry;
+        entry.name = "Game " + std::to_string(entries.size());
+        entry.crc = crc;
+        entries.push_back(entry);
+    }
+    use_dat_table(entries);
+    RunSettings rs;
+    parse_known_crcs(rs);
+    for (size_t i = 0; i < std::size(crcs); ++i) {
+        EXPECT_EQ(find_known_by_crc(rs, crcs[i]), static_cast<int>(i)) << std::hex << crcs[i];
+    }
+    for (uint32_t absent : {0x00000002u, 0x003ffffeu, 0x00400001u, 0x12345677u, 0x1234567bu, 0x80000000u, 0xfffffffdu}) {
+        EXPECT_EQ(find_known_by_crc(rs, absent), -1) << std::hex << absent;
+    }
+    use_builtin_table();
 }
 
 TEST(KnownRomTable, TheSweepingSearchWrapsAround)

@@ -1,5 +1,6 @@
-// The collection report read back through Python's csv module (read_report.py), which
-// also checks that the file is RFC 4180 with CR LF line ends as the program writes it.
+// The collection report (--report) read back for the tests, through the strict CSV reader
+// (csv_reader.h): the file must be RFC 4180 exactly as the program promises to write it,
+// with CR LF line ends on every platform and quotes only where a field needs them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,15 +18,8 @@ extern const std::vector<std::string> REPORT_COLUMNS;
 using ReportRecord = std::map<std::string, std::string>;  // column name -> field
 
 // Reads the report at `path` into `rows` (the header row checked against REPORT_COLUMNS
-// and not included). Fails with the reader's message when the file is not as written.
-// True where read_report can run: it hands the file to the host's Python, which a test
-// program under wine cannot start.
-#ifdef _WIN32
-inline bool report_reader_available() { return false; }
-#else
-inline bool report_reader_available() { return true; }
-#endif
-
+// and not included). Fails with the reader's message when the file is missing or not as
+// written.
 ::testing::AssertionResult read_report(const std::filesystem::path& path, std::vector<ReportRecord>& rows);
 
 }  // namespace testing_support
