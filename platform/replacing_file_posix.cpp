@@ -2,7 +2,6 @@
 // one, and the replacement by rename(2).
 #include "platform/native_file_system.h"
 #include "platform/open_file_posix.h"
-#include "platform/path_pieces.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,18 +25,6 @@ std::string resolved_link(const std::string& path)
     std::string file(resolved);
     std::free(resolved);
     return file;
-}
-
-// Makes the renamed entry durable; a file system that cannot sync a folder costs only
-// durability, not correctness.
-void sync_folder_of(const std::string& path)
-{
-    std::string folder = folder_of(path);
-    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 }  // namespace

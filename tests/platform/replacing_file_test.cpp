@@ -33,23 +33,19 @@ std::string as_stream_writes(const ScratchFolder& folder, const std::string& tex
     return bytes;
 }
 
-TEST(ReplaceFile, PutsTheNewFileInTheOldOnesPlace)
+TEST(ReplaceFile, PutsTheNewFileInTheOldOnesPlaceOrAFreeName)
 {
-    ScratchFolder folder;
-    write_file(folder.at("state"), "old");
-    write_file(folder.at("fresh"), "new");
-    EXPECT_TRUE(platform::replace_file(folder.at("fresh"), folder.at("state")));
-    EXPECT_EQ(read_file(folder.at("state")), "new");
-    EXPECT_EQ(names_in(folder.path), std::set<std::string>{"state"});
-}
-
-TEST(ReplaceFile, TakesAFreeName)
-{
-    ScratchFolder folder;
-    write_file(folder.at("fresh"), "new");
-    EXPECT_TRUE(platform::replace_file(folder.at("fresh"), folder.at("state")));
-    EXPECT_EQ(read_file(folder.at("state")), "new");
-    EXPECT_EQ(names_in(folder.path), std::set<std::string>{"state"});
+    for (bool old_file : {true, false}) {
+        SCOPED_TRACE(old_file ? "over an old file" : "to a free name");
+        ScratchFolder folder;
+        if (old_file) {
+            write_file(folder.at("state"), "old");
+        }
+        write_file(folder.at("fresh"), "new");
+        EXPECT_TRUE(platform::replace_file(folder.at("fresh"), folder.at("state")));
+        EXPECT_EQ(read_file(folder.at("state")), "new");
+        EXPECT_EQ(names_in(folder.path), std::set<std::string>{"state"});
+    }
 }
 
 TEST(ReplaceFile, AFailureLeavesBothNamesAsTheyWere)
