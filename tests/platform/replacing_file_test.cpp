@@ -33,7 +33,7 @@ std::string as_stream_writes(const ScratchFolder& folder, const std::string& tex
     return bytes;
 }
 
-TEST(ReplaceFile, PutsTheNewFileInTheOldOnesPlaceOrAFreeName)
+TEST(FileReplacement, PutsTheNewFileInTheOldOnesPlaceOrAFreeName)
 {
     for (bool old_file : {true, false}) {
         SCOPED_TRACE(old_file ? "over an old file" : "to a free name");
@@ -48,7 +48,7 @@ TEST(ReplaceFile, PutsTheNewFileInTheOldOnesPlaceOrAFreeName)
     }
 }
 
-TEST(ReplaceFile, AFailureLeavesBothNamesAsTheyWere)
+TEST(FileReplacement, AFailureLeavesBothNamesAsTheyWere)
 {
     ScratchFolder folder;
     write_file(folder.at("state"), "old");
@@ -62,7 +62,7 @@ TEST(ReplaceFile, AFailureLeavesBothNamesAsTheyWere)
     EXPECT_EQ(names_in(folder.path), (std::set<std::string>{"folder", "fresh", "state"}));
 }
 
-TEST(ReplaceFile, ADryRunReplacesNothing)
+TEST(FileReplacement, ADryRunReplacesNothing)
 {
     ScratchFolder folder;
     write_file(folder.at("state"), "old");
@@ -96,11 +96,16 @@ TEST(ReplacingFile, TheTargetChangesOnlyWhenTheNewContentsAreComplete)
     }
 }
 
-// Also under a name so long that the tag would not fit behind it (a database named after
-// a long DAT file), where the new file's name repeats less of it.
+// On POSIX also under a name so long that the tag would not fit behind it (a database
+// named after a long DAT file), where the new file's name repeats less of it. Windows'
+// ANSI calls hold a whole path to MAX_PATH, so no name there grows that long.
 TEST(ReplacingFile, AMissingTargetIsCreated)
 {
-    for (const std::string& name : {std::string("ZarnMSX1.db"), "ZarnMSX1-" + std::string(240, 'd') + ".db"}) {
+    std::vector<std::string> names = {"ZarnMSX1.db"};
+#ifndef _WIN32
+    names.push_back("ZarnMSX1-" + std::string(240, 'd') + ".db");
+#endif
+    for (const std::string& name : names) {
         SCOPED_TRACE(name.size());
         ScratchFolder folder;
         platform::ReplacingFile file;
