@@ -31,6 +31,24 @@ std::vector<DirEntry> list_all(const std::string& dir)
     return entries;
 }
 
+// The same through a walk's listing, which lists the current directory: entered for the
+// listing and left afterwards.
+std::vector<DirEntry> walk_list_all(const std::string& dir)
+{
+    std::vector<DirEntry> entries;
+    std::string before;
+    EXPECT_TRUE(platform::get_current_directory(before));
+    EXPECT_TRUE(platform::set_current_directory(dir)) << dir;
+    platform::DirListingHandle listing = platform::open_walk_listing();
+    EXPECT_NE(listing, nullptr) << dir;
+    DirEntry entry;
+    while (listing != nullptr && platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
+        entries.push_back(entry);
+    }
+    EXPECT_TRUE(platform::set_current_directory(before));
+    return entries;
+}
+
 std::map<std::string, DirEntry> by_name(const std::vector<DirEntry>& entries)
 {
     std::map<std::string, DirEntry> map;
@@ -41,7 +59,8 @@ std::map<std::string, DirEntry> by_name(const std::vector<DirEntry>& entries)
 }
 
 // What a walk needs from every kind of entry: directories told from files, hidden ones
-// marked, and a linked directory marked hidden so that it is never followed.
+// marked, and a linked directory marked hidden so that it is never followed. A walk's
+// listing, which looks files up later, describes every entry alike.
 TEST(Listing, DescribesEveryKindOfEntry)
 {
     ScratchFolder folder;
@@ -72,15 +91,51 @@ TEST(Listing, DescribesEveryKindOfEntry)
         {"loop", true, true, 0},
         {"sub", true, false, 0},
     };
-    std::vector<DirEntry> entries = list_all(folder.path);
-    ASSERT_EQ(entries.size(), std::size(expected));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(entries[i].name, expected[i].name);
-        EXPECT_EQ(entries[i].is_directory, expected[i].is_directory);
-        EXPECT_EQ(entries[i].is_hidden, expected[i].is_hidden);
-        EXPECT_EQ(entries[i].size_low, expected[i].size_low);
+    for (auto lister : {list_all, walk_list_all}) {
+        SCOPED_TRACE(lister == list_all ? "open_listing" : "open_walk_listing");
+        std::vector<DirEntry> entries = lister(folder.path);
+        ASSERT_EQ(entries.size(), std::size(expected));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_EQ(entries[i].name, expected[i].name);
+            EXPECT_EQ(entries[i].is_directory, expected[i].is_directory);
+            EXPECT_EQ(entries[i].is_hidden, expected[i].is_hidden);
+            EXPECT_EQ(entries[i].size_low, expected[i].size_low);
+        }
     }
+}
+
+// A walk's listing names its entries when it is opened, but looks a file up only when it
+// hands the file out: the size is the one the file has then, and a file gone by then is
+// handed out as a file of size 0, which the walk then fails to open.
+TEST(WalkListing, DescribesAFileWhenItIsHandedOut)
+{
+    ScratchFolder folder;
+    write_file(folder.at("grown.rom"), "123");
+    write_file(folder.at("gone.rom"), "123");
+    write_file(folder.at("same.rom"), "123");
+    std::string before;
+    ASSERT_TRUE(platform::get_current_directory(before));
+    ASSERT_TRUE(platform::set_current_directory(folder.path));
+    platform::DirListingHandle listing = platform::open_walk_listing();
+    ASSERT_NE(listing, nullptr);
+    write_file(folder.at("grown.rom"), "1234567");
+    ASSERT_EQ(unlink(folder.at("gone.rom").c_str()), 0);
+    write_file(folder.at("new.rom"), "1");
+    std::vector<DirEntry> entries;
+    DirEntry entry;
+    while (platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
+        entries.push_back(entry);
+    }
+    ASSERT_TRUE(platform::set_current_directory(before));
+    std::map<std::string, DirEntry> listed = by_name(entries);
+    EXPECT_EQ(listed.size(), 5u);  // ".", "..", and the three files named at the opening
+    EXPECT_EQ(listed.count("new.rom"), 0u);
+    EXPECT_EQ(listed["grown.rom"].size_low, 7u);
+    EXPECT_EQ(listed["same.rom"].size_low, 3u);
+    ASSERT_EQ(listed.count("gone.rom"), 1u);
+    EXPECT_FALSE(listed["gone.rom"].is_directory);
+    EXPECT_EQ(listed["gone.rom"].size_low, 0u);
 }
 
 TEST(Listing, IsSortedByUnsignedBytesWithoutCaseFolding)

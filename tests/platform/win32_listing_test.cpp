@@ -135,9 +135,18 @@ TEST(Win32Listing, TheCurrentDirectoryIsListedByTheDotPattern)
     ASSERT_TRUE(platform::set_current_directory(folder.path));
     auto dot = by_name(list_all("."));
     auto empty = by_name(list_all(""));
+    // A walk's listing: described as it is listed, as every Win32 listing is.
+    std::map<std::string, DirEntry> walk;
+    auto listing = platform::open_walk_listing();
+    DirEntry entry;
+    while (listing && platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
+        walk[entry.name] = entry;
+    }
     ASSERT_TRUE(platform::set_current_directory(saved));
     EXPECT_TRUE(dot.count("here.rom"));
     EXPECT_TRUE(empty.count("here.rom"));
+    ASSERT_EQ(walk.size(), dot.size());
+    EXPECT_EQ(walk["here.rom"].size_low, 1u);
 }
 
 TEST(Win32Listing, AReparsePointDirectoryIsHiddenAndNeverEntered)
