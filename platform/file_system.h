@@ -160,9 +160,10 @@ bool remove_file(const std::string& path);
 // fails part-way (a full disk, a quota, an I/O error) leaves the earlier file as it was.
 // Both names must lie on one volume (replacing_file.h puts `from` beside `to`). A
 // directory at `to` is never replaced.
-// POSIX: rename(2), then the folder is synced so that the new entry is durable. Windows:
-// MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, which returns only
-// once the move is on the disk (a read-only file at `to` is refused, as a write to it is).
+// POSIX: rename(2). Windows: MoveFileExA with MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH (a read-only file at `to` is refused, as a write to it is). Neither
+// waits for the device beyond that: the replacement is about failed writes, not power loss
+// (see ReplacingFile::commit).
 // Answers false on failure, and then both names are as they were. In a dry run this is a
 // write like any other: nothing is replaced, and the call answers true, as a stream opened
 // for writing there takes every byte (dry_run.h).

@@ -60,8 +60,8 @@ public:
     bool write(const void* buffer, size_t count);
     bool write_text(const std::string& text) { return write(text.data(), text.size()); }
 
-    // Syncs and closes the new file, then puts it in the target's place. Answers true when
-    // every write, the sync, the close and the replacement worked; otherwise the new file
+    // Closes the new file, then puts it in the target's place. Answers true when every
+    // write, the close and the replacement worked; otherwise the new file
     // is removed, the target is as it was, and the answer is false. A file written in
     // place answers whether every write and its close worked. Not open: false.
     bool commit();

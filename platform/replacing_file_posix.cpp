@@ -82,11 +82,7 @@ bool native::replace_file(const std::string& from, const std::string& to)
     if (lstat(to.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
         return false;  // rename(2) may put a directory in place of an empty one
     }
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    sync_folder_of(to);
-    return true;
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace platform
