@@ -21,11 +21,11 @@ void summary_words(const RunConfig& config, const char*& first, const char*& sec
     second = config.opt_oldformat ? "ROMS" : VERSION_TEXT;
 }
 
-bool write_crc_record(platform::ReplacingFile& db, uint32_t crc)
+void append_crc_record(std::string& records, uint32_t crc)
 {
     uint8_t record[4];
     store_be32(record, crc);
-    return db.write(record, 4);
+    records.append(reinterpret_cast<const char*>(record), sizeof record);
 }
 
 // Closes a list that was opened; a list that could not be written in full (a full disk
@@ -81,13 +81,16 @@ void write_miss_list(RunSettings& rs, const std::function<bool(int)>& is_exclude
         rs.write_failed = true;
         return;
     }
-    bool written = list.write_text(" " + summary);
+    // The list is put together first and written in one piece: a write per name cost more
+    // than all the rest of a run's end.
+    std::string text = " " + summary;
     for (int i = 0; i < known_rom_count(); ++i) {
         if (!is_present(rs, i) && !is_excluded(i)) {
-            written = list.write_text(std::string(known_rom_name(i)) + "\n") && written;
+            text += known_rom_name(i);
+            text += '\n';
         }
     }
-    close_list(rs, list, written);
+    close_list(rs, list, list.write_text(text));
 }
 
 void write_have_list(RunSettings& rs)
@@ -119,9 +122,10 @@ void write_have_list(RunSettings& rs)
     // header) and the duplicates are still reported.
     std::string summary = have_summary(rs, present);
     emit_message(rs, "%s", summary.c_str());
-    if (have.is_open()) {
-        have.write_text(" " + summary);
-    }
+    // The Have list and the database records are put together first and each written in
+    // one piece, as the Miss list is.
+    std::string have_text = " " + summary;
+    std::string records;
     if (rs.opt_nodb) {
         emit_message(rs, "NODB specified, %s was not updated\n", database_file_name(rs.dat_file).c_str());
     }
@@ -136,12 +140,9 @@ void write_have_list(RunSettings& rs)
             continue;
         }
         const char* name = known_rom_name(i);
-        if (have.is_open()) {
-            have.write_text(std::string(name) + "\n");
-        }
-        if (db.is_open()) {
-            write_crc_record(db, rs.known_crc[i]);
-        }
+        have_text += name;
+        have_text += '\n';
+        append_crc_record(records, rs.known_crc[i]);
         if (rs.have_count[i] > 1) {
             ++duplicates;
             if (!dupes_global.is_open()) {
@@ -165,6 +166,12 @@ void write_have_list(RunSettings& rs)
                 session_written = dupes_session.write_text(line) && session_written;
             }
         }
+    }
+    if (have.is_open()) {
+        have.write_text(have_text);
+    }
+    if (db.is_open()) {
+        db.write(records.data(), records.size());
     }
     // A failed write of either leaves the file of the earlier run in place.
     if (have.is_open() && !have.commit()) {
