@@ -29,22 +29,6 @@ bool parse_crc_digits(const char* text, uint32_t& crc)
     return true;
 }
 
-// Fills crc_bucket_start from crc_order.
-void index_crc_buckets(TableCounters& counters)
-{
-    constexpr int shift = 32 - TableCounters::CRC_BUCKET_BITS;
-    constexpr size_t buckets = size_t{1} << TableCounters::CRC_BUCKET_BITS;
-    const auto& order = counters.crc_order;
-    counters.crc_bucket_start.assign(buckets + 1, 0);
-    size_t at = 0;
-    for (size_t bucket = 0; bucket <= buckets; ++bucket) {
-        while (at < order.size() && (order[at].first >> shift) < bucket) {
-            ++at;
-        }
-        counters.crc_bucket_start[bucket] = static_cast<uint32_t>(at);
-    }
-}
-
 }  // namespace
 
 void parse_known_crcs(TableCounters& counters)
@@ -57,7 +41,6 @@ void parse_known_crcs(TableCounters& counters)
     counters.have_count.assign(KNOWN_ROM_COUNT, 0);
     counters.session_count.assign(KNOWN_ROM_COUNT, 0);
     counters.crc_order.assign(KNOWN_ROM_CRC_ORDER, KNOWN_ROM_CRC_ORDER + KNOWN_ROM_COUNT);
-    index_crc_buckets(counters);
 }
 
 void parse_known_crcs_from_texts(TableCounters& counters)
@@ -73,7 +56,6 @@ void parse_known_crcs_from_texts(TableCounters& counters)
     }
     // By CRC, then by index: of equal CRCs the first entry is found, as a sweep finds it.
     std::sort(counters.crc_order.begin(), counters.crc_order.end());
-    index_crc_buckets(counters);
 }
 
 int find_known_by_text(const char* crc_text)
@@ -107,17 +89,9 @@ int find_known_by_crc_from(const TableCounters& counters, uint32_t crc, int star
 
 int find_known_by_crc(const TableCounters& counters, uint32_t crc)
 {
-    if (counters.crc_bucket_start.empty()) {
-        return -1;  // no table parsed
-    }
     const auto& order = counters.crc_order;
-    uint32_t bucket = crc >> (32 - TableCounters::CRC_BUCKET_BITS);
-    for (uint32_t at = counters.crc_bucket_start[bucket]; at < counters.crc_bucket_start[bucket + 1]; ++at) {
-        if (order[at].first >= crc) {
-            return order[at].first == crc ? order[at].second : -1;
-        }
-    }
-    return -1;
+    auto found = std::lower_bound(order.begin(), order.end(), std::make_pair(crc, 0));
+    return found != order.end() && found->first == crc ? found->second : -1;
 }
 
 void count_up(int8_t& counter)

@@ -57,9 +57,8 @@ void parse_known_crcs_from_texts(TableCounters& counters);
 // (lower-case hexadecimal, as "%08lx" writes it; compared byte for byte), or -1.
 int find_known_by_text(const char* crc_text);
 // The index of the entry whose known_crc equals `crc` (the first one, should two be equal),
-// or -1; a search of the few entries of counters.crc_order whose CRCs begin as `crc` does
-// (crc_bucket_start), which parse_known_crcs makes: every image of a run is looked up by its
-// number.
+// or -1; a binary search over counters.crc_order, which parse_known_crcs makes: every image
+// of a run is looked up by its number.
 int find_known_by_crc(const TableCounters& counters, uint32_t crc);
 // As find_known_by_crc, but the search runs from `start` to the end of the table first
 // and then over the whole table: readers of lists in table order find each next entry

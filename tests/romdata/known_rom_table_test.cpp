@@ -70,9 +70,9 @@ TEST(KnownRomTable, UnknownAndUpperCaseCrcsAreNotFound)
     EXPECT_EQ(find_known_by_crc(rs, unknown), -1);
 }
 
-// A DAT's table is indexed at run time; its CRCs may crowd one bucket of the index or sit at
+// A DAT's table is parsed and ordered at run time; its CRCs may sit side by side or at
 // either end of the number range.
-TEST(KnownRomTable, ADatTableIsSearchedByNumberAtTheEdgesAndInCrowdedBuckets)
+TEST(KnownRomTable, ADatTableIsSearchedByNumberAtTheEdgesAndBetweenNeighbours)
 {
     const uint32_t crcs[] = {0x00000000u, 0x00000001u, 0x003fffffu, 0x00400000u, 0x12345678u,
                              0x12345679u, 0x1234567au, 0xfffffffeu, 0xffffffffu};
