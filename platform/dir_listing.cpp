@@ -9,10 +9,6 @@ void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry)
 {
     ListedEntry listed;
-    for (size_t i = 0; i < 8; ++i) {
-        uint8_t byte = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
-        listed.name_head = listed.name_head << 8 | byte;
-    }
     listed.name_at = static_cast<uint32_t>(listing.names.size());
     listed.name_length = static_cast<uint32_t>(name.size());
     listed.size_low = entry.size_low;
@@ -32,14 +28,9 @@ void append_undescribed_file(DirListing& listing, std::string_view name, bool is
 
 void sort_by_name(DirListing& listing)
 {
-    // string_view compares through char_traits<char>, which orders bytes as unsigned, as
-    // the heads do.
-    std::sort(listing.entries.begin(), listing.entries.end(), [&listing](const ListedEntry& a, const ListedEntry& b) {
-        if (a.name_head != b.name_head) {
-            return a.name_head < b.name_head;
-        }
-        return listing.name_of(a) < listing.name_of(b);
-    });
+    // string_view compares through char_traits<char>, which orders bytes as unsigned.
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&listing](const ListedEntry& a, const ListedEntry& b) { return listing.name_of(a) < listing.name_of(b); });
 }
 
 static void fill_entry(const DirListing& listing, const ListedEntry& listed, DirEntry& entry)

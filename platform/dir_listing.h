@@ -17,10 +17,6 @@
 namespace platform {
 
 struct ListedEntry {
-    // The name's first eight bytes as one big-endian number, zeros after a shorter name:
-    // two names whose heads differ are ordered by their heads alone (a name holds no zero
-    // byte), which spares the sort most of its string compares.
-    uint64_t name_head = 0;
     uint32_t name_at = 0;  // offset of the name in DirListing::names
     uint32_t name_length = 0;
     uint32_t size_low = 0;

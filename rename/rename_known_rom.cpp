@@ -230,7 +230,7 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
     }
 }
 
-void log_name_change(RunSettings& rs, const std::string& file_name, const char* entry_name)
+void log_name_change(RunSettings& rs, const std::string& file_name, const std::string& entry_name)
 {
     if (!rs.opt_changes) {
         return;

@@ -27,7 +27,7 @@ int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name, c
 
 // Writes the changes-log line "New: \"%s\"  Old: \"%s\"\n" (columns swapped with
 // changes-) when the changes log is asked for.
-void log_name_change(RunSettings& rs, const std::string& file_name, const char* entry_name);
+void log_name_change(RunSettings& rs, const std::string& file_name, const std::string& entry_name);
 
 // Moves the file to `target`, or, while that fails because the name is taken or access is
 // denied, to the next numbered variant of it. Prints no message of its own; the outcome

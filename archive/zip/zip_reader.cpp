@@ -152,9 +152,7 @@ void clear_for_reuse(ZipArchive& archive)
     std::vector<uint8_t> central_dir = std::move(archive.central_dir);
     std::vector<uint8_t> tail = std::move(archive.tail.bytes);
     std::string name = std::move(archive.entry.name);
-    // Made anew in its place: cheaper than assigning a new handle member by member.
-    std::destroy_at(&archive);
-    std::construct_at(&archive);
+    archive = ZipArchive{};
     path.clear();
     end_record.clear();
     central_dir.clear();
