@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "archive/zip/zip_end_record.h"
@@ -132,10 +131,6 @@ void take_central_header_fields(const uint8_t* header, ZipEntry& entry)
     entry.external_attributes = read_le32(header + CENTRAL_EXTERNAL_ATTRIBUTES_AT);
     entry.local_header_offset = read_le32(header + CENTRAL_LOCAL_HEADER_OFFSET_AT);
 }
-
-}  // namespace
-
-namespace {
 
 // The handle close_zip_archive kept, if any (see zip_reader.h).
 std::unique_ptr<ZipArchive>& kept_archive()
