@@ -11,7 +11,6 @@
 #include "platform/move_aside.h"
 #include "platform/move_hooks.h"
 #include "platform/native_file_system.h"
-#include "platform/open_file_posix.h"
 #include "platform/path_pieces.h"
 
 #include <cerrno>
@@ -117,6 +116,18 @@ int copy_contents(int in, int out)
     }
 }
 
+// Makes a new directory entry durable; some file systems cannot sync a directory, which
+// costs only durability, not correctness.
+void sync_folder(const std::string& path)
+{
+    std::string folder = folder_of(path);
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
 // Road 4: another file system. The new file is created exclusively, so an existing one
 // is never touched; the source goes only once the copy is safely on the device.
 MoveResult copy_across_devices(const std::string& from, const std::string& to,
@@ -155,7 +166,7 @@ MoveResult copy_across_devices(const std::string& from, const std::string& to,
         unlink(to.c_str());
         return classify(error);
     }
-    sync_folder_of(to);
+    sync_folder(to);
     if (unlink(from.c_str()) != 0) {
         // Both copies exist now; keep the original so there is exactly one.
         error = errno;

@@ -1,6 +1,5 @@
 #include "platform/open_file_posix.h"
 #include "platform/open_file.h"
-#include "platform/path_pieces.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -53,16 +52,6 @@ int open_without_blocking(const std::string& path, int flags)
         return refuse(fd, errno);
     }
     return fd;
-}
-
-void sync_folder_of(const std::string& path)
-{
-    std::string folder = folder_of(path);
-    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 bool clear_nonblocking(int fd)

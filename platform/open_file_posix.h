@@ -5,8 +5,7 @@
 // an image, an archive, a list or a configuration, so every stream the program opens by
 // name goes through here, and what cannot be read as a file fails exactly as a missing
 // file does: each caller then gives its own message for a file that does not open. A
-// symbolic link is followed; what it points to decides. Beside it, the folder sync that
-// the moves and the replacements share.
+// symbolic link is followed; what it points to decides.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +32,5 @@ int open_without_blocking(const std::string& path, int flags);
 
 // Clears O_NONBLOCK on `fd`; answers false when that fails.
 bool clear_nonblocking(int fd);
-
-// Syncs the folder holding `path` ("" folder: the current one), so that a name just made
-// or renamed in it is durable. A file system that cannot sync a folder costs only
-// durability, not correctness: nothing is answered.
-void sync_folder_of(const std::string& path);
 
 }  // namespace platform

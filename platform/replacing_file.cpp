@@ -122,9 +122,7 @@ bool ReplacingFile::commit()
     // close report. It does not wait for the device: a sync of the file and of its folder
     // took 3.6 ms here, more than a list run of a thousand archives spends on all its own
     // work, and what the state files keep is found again by the next scan.
-    bool done = !failed_;
-    done = stream_.close() && done;
-    done = done && replace_file(fresh_, replaced_);
+    bool done = stream_.close() && !failed_ && replace_file(fresh_, replaced_);
     if (!done) {
         native::remove_file(fresh_);
     }

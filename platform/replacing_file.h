@@ -4,8 +4,7 @@
 // stream opened with "w" empties such a file at once, so a write that then fails (a full
 // disk, a quota, an I/O error) leaves nothing of the earlier state. A ReplacingFile writes
 // the new contents to a new file beside the target instead, and puts it in the target's
-// place (replace_file, file_system.h) only once every write, the flush to the device and
-// the close have worked. On any failure the new file is removed and the target is exactly
+// place (replace_file, file_system.h) only once every write and the close have worked. On any failure the new file is removed and the target is exactly
 // as it was.
 //
 // The new file is "<target>.zarn-new-<n>" in the target's folder (a target name longer
