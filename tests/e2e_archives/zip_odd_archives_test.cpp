@@ -15,20 +15,12 @@
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 #include "zip_test_writer.h"
 
 namespace {
 
 using namespace testing_support;
-
-size_t count_of(const std::string& text, const std::string& piece)
-{
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) {
-        ++count;
-    }
-    return count;
-}
 
 std::string scan_listing(const Sandbox& box) { return box.exists("MSX1Scan.txt") ? box.read_text("MSX1Scan.txt") : ""; }
 

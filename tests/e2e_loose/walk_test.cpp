@@ -6,6 +6,7 @@
 #include "support/images.h"
 #include "support/platform_forms.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 
 #ifndef _WIN32
 #include <climits>
@@ -19,15 +20,6 @@
 namespace {
 
 using namespace testing_support;
-
-size_t count_of(const std::string& text, const std::string& piece)
-{
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 #ifndef _WIN32
 // Chains deeper than the path limit, made through directory handles and walked with few

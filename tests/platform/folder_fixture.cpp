@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "support/unique_dir.h"
 
 #ifndef _WIN32
@@ -127,6 +129,43 @@ std::string read_file(const std::string& path)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::vector<platform::DirEntry> list_all(const std::string& dir)
+{
+    std::vector<platform::DirEntry> entries;
+    platform::DirListingHandle listing = platform::open_listing(dir);
+    EXPECT_NE(listing, nullptr) << dir;
+    platform::DirEntry entry;
+    while (listing != nullptr && platform::next_entry(*listing, entry) == platform::ListStatus::ENTRY) {
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<platform::DirEntry> walk_list_all(const std::string& dir)
+{
+    std::vector<platform::DirEntry> entries;
+    std::string before;
+    EXPECT_TRUE(platform::get_current_directory(before));
+    EXPECT_TRUE(platform::set_current_directory(dir)) << dir;
+    platform::DirListingHandle listing = platform::open_walk_listing();
+    EXPECT_NE(listing, nullptr) << dir;
+    platform::DirEntry entry;
+    while (listing != nullptr && platform::next_entry(*listing, entry) == platform::ListStatus::ENTRY) {
+        entries.push_back(entry);
+    }
+    EXPECT_TRUE(platform::set_current_directory(before));
+    return entries;
+}
+
+std::map<std::string, platform::DirEntry> by_name(const std::vector<platform::DirEntry>& entries)
+{
+    std::map<std::string, platform::DirEntry> named;
+    for (const platform::DirEntry& entry : entries) {
+        named[entry.name] = entry;
+    }
+    return named;
 }
 
 std::string pattern_bytes(size_t size, unsigned seed)

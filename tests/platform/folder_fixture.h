@@ -1,8 +1,10 @@
 // Scratch folders and file helpers for the file-system tests.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -35,5 +37,14 @@ std::set<std::string> names_in(const std::string& folder);
 std::string pattern_bytes(size_t size, unsigned seed);
 // True when both paths lie on the same device (POSIX only).
 bool same_device(const std::string& a, const std::string& b);
+
+// Every entry of the listing of `dir`, in the order it hands them out; a listing that does
+// not open fails the test.
+std::vector<platform::DirEntry> list_all(const std::string& dir);
+// The same through a walk's listing (open_walk_listing), which lists the current
+// directory: `dir` is entered for it and left again afterwards.
+std::vector<platform::DirEntry> walk_list_all(const std::string& dir);
+// The entries by name.
+std::map<std::string, platform::DirEntry> by_name(const std::vector<platform::DirEntry>& entries);
 
 }  // namespace platform_test

@@ -13,50 +13,11 @@ namespace {
 
 using platform::DirEntry;
 using platform::ListStatus;
+using platform_test::by_name;
+using platform_test::list_all;
 using platform_test::ScratchFolder;
+using platform_test::walk_list_all;
 using platform_test::write_file;
-
-std::vector<DirEntry> list_all(const std::string& dir)
-{
-    std::vector<DirEntry> entries;
-    platform::DirListingHandle listing = platform::open_listing(dir);
-    EXPECT_NE(listing, nullptr) << dir;
-    if (listing == nullptr) {
-        return entries;
-    }
-    DirEntry entry;
-    while (platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
-// The same through a walk's listing, which lists the current directory: entered for the
-// listing and left afterwards.
-std::vector<DirEntry> walk_list_all(const std::string& dir)
-{
-    std::vector<DirEntry> entries;
-    std::string before;
-    EXPECT_TRUE(platform::get_current_directory(before));
-    EXPECT_TRUE(platform::set_current_directory(dir)) << dir;
-    platform::DirListingHandle listing = platform::open_walk_listing();
-    EXPECT_NE(listing, nullptr) << dir;
-    DirEntry entry;
-    while (listing != nullptr && platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
-        entries.push_back(entry);
-    }
-    EXPECT_TRUE(platform::set_current_directory(before));
-    return entries;
-}
-
-std::map<std::string, DirEntry> by_name(const std::vector<DirEntry>& entries)
-{
-    std::map<std::string, DirEntry> map;
-    for (const DirEntry& entry : entries) {
-        map[entry.name] = entry;
-    }
-    return map;
-}
 
 // What a walk needs from every kind of entry: directories told from files, hidden ones
 // marked, and a linked directory marked hidden so that it is never followed. A walk's

@@ -14,33 +14,15 @@ namespace {
 
 using platform::DirEntry;
 using platform::ListStatus;
+using platform_test::by_name;
+using platform_test::list_all;
 using platform_test::ScratchFolder;
+using platform_test::walk_list_all;
 using platform_test::write_file;
 
 void set_attribute(const std::string& path, DWORD attribute)
 {
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), GetFileAttributesA(path.c_str()) | attribute)) << path;
-}
-
-std::vector<DirEntry> list_all(const std::string& dir)
-{
-    auto listing = platform::open_listing(dir);
-    EXPECT_TRUE(listing != nullptr) << dir;
-    std::vector<DirEntry> entries;
-    DirEntry entry;
-    while (listing && platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
-std::map<std::string, DirEntry> by_name(const std::vector<DirEntry>& entries)
-{
-    std::map<std::string, DirEntry> named;
-    for (const auto& entry : entries) {
-        named[entry.name] = entry;
-    }
-    return named;
 }
 
 TEST(Win32Listing, NamesAttributesAndSizes)
@@ -136,12 +118,7 @@ TEST(Win32Listing, TheCurrentDirectoryIsListedByTheDotPattern)
     auto dot = by_name(list_all("."));
     auto empty = by_name(list_all(""));
     // A walk's listing: described as it is listed, as every Win32 listing is.
-    std::map<std::string, DirEntry> walk;
-    auto listing = platform::open_walk_listing();
-    DirEntry entry;
-    while (listing && platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
-        walk[entry.name] = entry;
-    }
+    auto walk = by_name(walk_list_all("."));
     ASSERT_TRUE(platform::set_current_directory(saved));
     EXPECT_TRUE(dot.count("here.rom"));
     EXPECT_TRUE(empty.count("here.rom"));
