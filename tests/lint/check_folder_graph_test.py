@@ -7,6 +7,7 @@ import sys
 import tempfile
 
 CHECK = pathlib.Path(__file__).with_name("check_folder_graph.py")
+sys.dont_write_bytecode = True  # a read-only source tree stays clean
 sys.path.insert(0, str(CHECK.parent))
 from check_folder_graph import GRAPH  # noqa: E402
 
