@@ -17,12 +17,13 @@
 #include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "romdata/dat_table.h"
-#include "romdata/fixdat.h"
+#include "reports/collection_report.h"
+#include "reports/fixdat.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
 #include "romdata/known_rom_table.h"
 #include "romdata/table_stats.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 #include "scan/walk.h"
 
 namespace {

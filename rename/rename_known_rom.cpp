@@ -14,8 +14,8 @@
 #include "common/text.h"
 #include "romdata/known_rom_table.h"
 #include "rename/extensions.h"
-#include "rename/image_origin.h"
-#include "rename/park_tag.h"
+#include "run/image_origin.h"
+#include "run/park_tag.h"
 
 namespace {
 

@@ -1,11 +1,22 @@
 // WalkState: what the walk keeps from one file to the next.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "platform/file_stream.h"
-#include "run/collection_report.h"
 #include "run/image_action.h"
+
+// The collection report's part of the run state; the report itself (its rows, its file
+// format) is reports/collection_report.h.
+struct CollectionReport {
+    platform::FileStream file;  // open while rows are written
+    bool failed = false;        // opening or a write failed
+    std::set<uint32_t> crcs_met;                      // CRCs examined so far in the run
+    std::map<std::string, std::string> parked_status;  // parked path -> its first-pass status
+};
 
 struct WalkState {
     bool second_pass = false;        // set by the driver before the second walk

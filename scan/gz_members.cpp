@@ -5,7 +5,7 @@
 #include "scan/archive_members.h"
 #include "scan/gz_member_source.h"
 #include "scan/member_plan.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 
 void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_size)
 {

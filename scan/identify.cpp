@@ -11,9 +11,10 @@
 #include "romdata/image_confirmation.h"
 #include "romdata/known_rom_table.h"
 #include "rename/extensions.h"
+#include "scan/extension_filter.h"
 #include "scan/image_header.h"
 #include "scan/multipart.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 
 void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rename/image_origin.h"
+#include "run/image_origin.h"
 
 struct RunSettings;
 

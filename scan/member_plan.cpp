@@ -1,11 +1,11 @@
 #include "scan/member_plan.h"
 
-#include "rename/extensions.h"
+#include "scan/extension_filter.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
-#include "scan/archive_report.h"
+#include "scan/archive_messages.h"
 #include "scan/identify.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 
 namespace {
 

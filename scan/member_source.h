@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rename/image_origin.h"
+#include "run/image_origin.h"
 
 // One member as the plan sees it. Stays valid until the next call of next() or restart().
 struct ArchiveMember {

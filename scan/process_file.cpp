@@ -4,9 +4,9 @@
 #include "run/run_settings.h"
 #include "platform/file_reader.h"
 #include "scan/archive_members.h"
-#include "rename/extensions.h"
+#include "scan/extension_filter.h"
 #include "scan/identify.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 
 void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
 {

@@ -4,7 +4,7 @@
 #include "scan/archive_members.h"
 #include "scan/member_plan.h"
 #include "scan/rar_member_source.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 
 void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size)
 {

@@ -5,7 +5,7 @@
 #include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
-#include "rename/park_tag.h"
+#include "run/park_tag.h"
 #include "scan/process_file.h"
 
 bool has_noscan_marker()

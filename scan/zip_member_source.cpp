@@ -1,6 +1,6 @@
 #include "scan/zip_member_source.h"
 
-#include "scan/archive_report.h"
+#include "scan/archive_messages.h"
 
 ZipMemberSource::ZipMemberSource(ConsoleState& console, const std::string& path)
     : MemberSource(ZIP_MEMBER_RULES), console_(console), path_(path)

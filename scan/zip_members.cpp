@@ -3,7 +3,7 @@
 #include "run/run_settings.h"
 #include "scan/archive_members.h"
 #include "scan/member_plan.h"
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 #include "scan/zip_member_source.h"
 
 void process_zip_archive(RunSettings& rs, const std::string& name, uint32_t size)

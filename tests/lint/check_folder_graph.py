@@ -28,8 +28,8 @@ GRAPH = {
     "config": ["run"],
     "reports": ["romdata", "config"],
     "rename": ["romdata", "config"],
-    "scan": ["archive", "rename"],
-    "app": ["scan", "reports"],
+    "scan": ["archive", "rename", "reports"],
+    "app": ["scan"],
 }
 
 STYLE_HEADING = re.compile(r"^\s*folder\s+builds on\s*$")

@@ -73,7 +73,8 @@ BAD_CASES = [
      "CMakeLists.txt: ZARN_FOLDERS"),
     ("the build lists the folders in another order",
      {"CMakeLists.txt": cmake_table(dict(reversed(list(GRAPH.items()))))}, "CMakeLists.txt: ZARN_FOLDERS"),
-    ("the build lost a folder's row", {"CMakeLists.txt": cmake_table(GRAPH).replace("set(ZARN_USES_scan archive rename)\n", "")},
+    ("the build lost a folder's row", {"CMakeLists.txt": "".join(line for line in cmake_table(GRAPH).splitlines(keepends=True)
+                                                          if not line.startswith("set(ZARN_USES_scan"))},
      "CMakeLists.txt: ZARN_FOLDERS"),
     ("a folder's own build links a folder library",
      {"archive/zip/CMakeLists.txt": "target_sources(zarn_archive PRIVATE a.cpp)\n\n"

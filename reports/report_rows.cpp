@@ -1,10 +1,10 @@
-#include "scan/report_rows.h"
+#include "reports/report_rows.h"
 
 #include "platform/file_system.h"
-#include "rename/park_tag.h"
+#include "run/park_tag.h"
 #include "romdata/known_rom_table.h"
 #include "romdata/table_view.h"
-#include "run/collection_report.h"
+#include "reports/collection_report.h"
 #include "run/messages.h"
 #include "run/planned_steps.h"
 #include "run/run_settings.h"

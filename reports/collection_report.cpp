@@ -1,4 +1,4 @@
-#include "run/collection_report.h"
+#include "reports/collection_report.h"
 
 #include "run/messages.h"
 #include "run/run_settings.h"

@@ -1,4 +1,4 @@
-#include "scan/archive_report.h"
+#include "scan/archive_messages.h"
 
 #include "run/messages.h"
 #include "run/output_files.h"

@@ -23,11 +23,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
-
-#include "platform/file_stream.h"
 
 struct RunSettings;
 
@@ -43,14 +39,6 @@ struct ReportRow {
     std::string note;
     std::string sha1;
     std::string mapper;
-};
-
-// The report's part of the run state.
-struct CollectionReport {
-    platform::FileStream file;  // open while rows are written
-    bool failed = false;        // opening or a write failed
-    std::set<uint32_t> crcs_met;                      // CRCs examined so far in the run
-    std::map<std::string, std::string> parked_status;  // parked path -> its first-pass status
 };
 
 // Opens `rs.report_path` (relative to the current directory) for writing, also in a dry

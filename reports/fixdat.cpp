@@ -1,4 +1,4 @@
-#include "romdata/fixdat.h"
+#include "reports/fixdat.h"
 
 #include <vector>
 

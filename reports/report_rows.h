@@ -1,4 +1,4 @@
-// The rows of the collection report (run/collection_report.h), made where the scanning
+// The rows of the collection report (reports/collection_report.h), made where the scanning
 // layer meets each image. Every function does nothing while no report is open. The row's
 // path is the file `name` in the walk's current directory; its member is the member under
 // examination (RunSettings::member_name).
