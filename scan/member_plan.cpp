@@ -122,11 +122,14 @@ bool identify_single_image(RunSettings& rs, const std::string& name, MemberSourc
         }
         uint32_t produced = 0;
         bool read = read_member(rs, members, member, name, produced);
+        // Looked at while the archive is open: a ZIP already in the form is only renamed.
+        rs.member_archive_torrentzip = packs_images(rs) && members.in_torrentzip_form();
         members.close();
         if (read) {
             identify_image(rs, crc_after_read(rs, members, member, could_be_spared), produced, name,
                            members.rules.origin);
         }
+        rs.member_archive_torrentzip = false;
         return true;
     }
     members.close();

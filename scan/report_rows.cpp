@@ -29,6 +29,8 @@ std::string action_text(const ImageAction& action)
     case ImageAction::MOVED: return "moved to " + action.path;
     case ImageAction::DUPLICATE: return "duplicate to " + action.path;
     case ImageAction::KEPT: return "kept";
+    case ImageAction::PACKED: return "pack to " + action.path;
+    case ImageAction::REPACKED: return "repack to " + action.path;
     case ImageAction::NONE: break;
     }
     return "none";

@@ -1,0 +1,291 @@
+// --torrentzip end to end: rename runs pack loose images and repack archive members as
+// one-member TorrentZip archives, leave archives already in the form as they are, and
+// lose nothing on any road; list runs name the ZIPs that are not in the form.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <map>
+
+#include "archive/zip/torrentzip_writer.h"
+#include "archive/zip/zip_reader.h"
+#include "support/images.h"
+#include "support/platform_forms.h"
+#include "support/report_reader.h"
+#include "support/sandbox.h"
+#include "zip_test_writer.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr int ENTRY = 3;
+
+std::string name_of(int entry) { return known_name_at(entry); }
+
+uint32_t crc_of(const Bytes& data) { return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))); }
+
+Bytes bytes_of_text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes torrentzip_of(const std::string& member, const Bytes& data)
+{
+    Bytes archive;
+    EXPECT_TRUE(build_torrentzip(member, data.data(), data.size(), archive));
+    return archive;
+}
+
+Bytes plain_zip_of(const std::string& member, const Bytes& data)
+{
+    TestMember m;
+    m.name = member;
+    m.data = data;
+    m.deflate = true;
+    return one_member_zip(m);
+}
+
+Bytes gzip_of(const Bytes& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+bool ends_with(const std::string& path, const std::string& tail)
+{
+    return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The bytes a gzip file holds.
+Bytes gunzip_file(const std::filesystem::path& path)
+{
+    Bytes data;
+    gzFile file = gzopen(path.string().c_str(), "rb");
+    if (file == nullptr) {
+        return data;
+    }
+    uint8_t block[16384];
+    int got = 0;
+    while ((got = gzread(file, block, sizeof block)) > 0) {
+        data.insert(data.end(), block, block + got);
+    }
+    gzclose(file);
+    return data;
+}
+
+// How often each image (CRC-32 and size) is held in the collection: loose files count
+// themselves, ZIP archives each member they hold and gzip files what they hold, so that
+// an image moved into an archive still counts once.
+std::map<std::pair<uint32_t, uint64_t>, int> images_held(const Sandbox& box)
+{
+    std::map<std::pair<uint32_t, uint64_t>, int> counts;
+    for (const TreeFile& file : box.tree()) {
+        if (ends_with(file.path, ".gz")) {
+            Bytes data = gunzip_file(box.collection() / file.path);
+            ++counts[{crc_of(data), data.size()}];
+            continue;
+        }
+        if (!ends_with(file.path, ".zip")) {
+            ++counts[{file.crc, file.size}];
+            continue;
+        }
+        ZipFailure failure;
+        std::unique_ptr<ZipArchive> archive = open_zip_archive((box.collection() / file.path).string(), failure);
+        if (!archive) {
+            ++counts[{file.crc, file.size}];
+            continue;
+        }
+        while (const ZipEntry* entry = next_zip_entry(*archive)) {
+            Bytes data(entry->uncompressed_size);
+            if (read_zip_entry(*entry, *archive, data.data()) == 0) {
+                ++counts[{crc_of(data), data.size()}];
+            }
+        }
+        close_zip_archive(archive);
+    }
+    return counts;
+}
+
+// Every image of `before` is held exactly as often afterwards (files the run made, the
+// lists and logs, are not images of `before` and are ignored).
+::testing::AssertionResult no_image_lost(const std::map<std::pair<uint32_t, uint64_t>, int>& before,
+                                         const Sandbox& box)
+{
+    auto after = images_held(box);
+    for (const auto& [key, count] : before) {
+        auto found = after.find(key);
+        int now = found == after.end() ? 0 : found->second;
+        if (now != count) {
+            return ::testing::AssertionFailure() << "image crc " << std::hex << key.first << " held " << std::dec << now
+                                                 << " times, " << count << " before";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// No fresh or set-aside file of the packing step is left anywhere.
+bool no_scratch_left(const Sandbox& box)
+{
+    for (const TreeFile& file : box.tree()) {
+        if (file.path.find(".zarn-") != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Bytes image_bytes(uint32_t seed = 1) { return make_known_image(ENTRY, 16384, seed); }
+
+// Where each kind of source ends, in each renaming mode, and that the archive made is the
+// writer's archive of the image under the member name the run shapes.
+TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
+{
+    const Bytes image = image_bytes();
+    const std::string name = name_of(ENTRY);
+    struct Case {
+        const char* label;
+        std::string source;
+        Bytes bytes;
+        std::vector<std::string> words;
+        std::string archive;  // where the archive ends
+        std::string member;
+    };
+    const Case cases[] = {
+        {"loose, rename", "zanac.ROM", image, {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"},
+        {"loose, inplace", "zanac.rom", image, {"inplace"}, name + ".zip", name + ".rom"},
+        {"loose, move", "zanac.ROM", image, {"move"}, "MSX1Ren/zanac.zip", "zanac.ROM"},
+        {"zip, rename", "stuff.zip", plain_zip_of("dir/GAME.MX1", image), {"rename"}, "MSX1Ren/" + name + ".zip",
+         name + ".mx1"},
+        {"zip under its own name, inplace", name + ".zip", plain_zip_of("GAME.ROM", image), {"inplace"},
+         name + ".zip", name + ".rom"},
+        {"torrentzip under another member name", "x.zip", torrentzip_of("game.rom", image), {"rename"},
+         "MSX1Ren/" + name + ".zip", name + ".rom"},
+        {"gzip, rename", "game.rom.gz", gzip_of(image), {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Sandbox box;
+        box.write(c.source, c.bytes);
+        auto before = images_held(box);
+        std::vector<std::string> words = c.words;
+        words.push_back("--torrentzip");
+        auto result = box.run(words);
+        ASSERT_TRUE(box.exists(c.archive)) << result.out;
+        Bytes written = bytes_of_text(box.read(c.archive));
+        EXPECT_EQ(written, torrentzip_of(c.member, image));
+        if (c.source != c.archive) {
+            EXPECT_FALSE(box.exists(c.source));
+        }
+        EXPECT_TRUE(no_image_lost(before, box));
+        EXPECT_TRUE(no_scratch_left(box));
+    }
+}
+
+TEST(TorrentZipPack, AnArchiveAlreadyInTheFormIsOnlyRenamed)
+{
+    Sandbox box;
+    const std::string member = name_of(ENTRY) + ".rom";
+    Bytes archive = torrentzip_of(member, image_bytes());
+    box.write("stuff.zip", archive);
+    auto before = box.tree();
+    auto result = box.run({"rename", "--torrentzip", "--report", "r.csv"});
+    EXPECT_EQ(bytes_of_text(box.read("MSX1Ren/" + name_of(ENTRY) + ".zip")), archive) << result.out;
+    std::vector<ReportRecord> rows;
+    ASSERT_TRUE(read_report(box.collection() / "r.csv", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["action"].rfind("moved to ", 0), 0u) << rows[0]["action"];
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+TEST(TorrentZipPack, TheReportAndTheDryRunNameThePacking)
+{
+    Sandbox box;
+    box.write("a.rom", image_bytes());
+    box.write("b.zip", plain_zip_of("b.rom", make_known_image(ENTRY + 1)));
+    auto before = box.tree();
+    auto dry = box.run({"rename", "--torrentzip", "--dry-run"});
+    std::string a_target = native_path("MSX1Ren/" + name_of(ENTRY) + ".zip");
+    std::string b_target = native_path("MSX1Ren/" + name_of(ENTRY + 1) + ".zip");
+    EXPECT_NE(dry.out.find("pack a.rom -> " + a_target + "\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("pack b.zip -> " + b_target + "\n"), std::string::npos) << dry.out;
+    EXPECT_EQ(box.tree(), before) << "a dry run changes nothing";
+
+    box.run({"rename", "--torrentzip", "--report", "r.csv"});
+    std::vector<ReportRecord> rows;
+    ASSERT_TRUE(read_report(box.collection() / "r.csv", rows));
+    std::map<std::string, std::string> actions;
+    for (ReportRecord& row : rows) {
+        actions[row["path"]] = row["action"];
+    }
+    EXPECT_EQ(actions["a.rom"], "pack to " + a_target);
+    EXPECT_EQ(actions["b.zip"], "repack to " + b_target);
+}
+
+// A second copy finds the archive's name taken: it stays as it is and is set aside (or
+// parked, inplace) in its own form; the archive already there is never touched.
+TEST(TorrentZipPack, AClashLeavesTheSecondCopyInItsOwnForm)
+{
+    for (const char* mode : {"rename", "inplace"}) {
+        SCOPED_TRACE(mode);
+        Sandbox box;
+        box.write("a.rom", image_bytes(1));
+        box.write("b.rom", image_bytes(2));
+        auto before = images_held(box);
+        auto result = box.run({mode, "--torrentzip"});
+        std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
+        archive += name_of(ENTRY) + ".zip";
+        EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
+            << result.out;
+        EXPECT_TRUE(box.exists("MSX1Dupes/" + name_of(ENTRY) + ".rom")) << result.out;
+        EXPECT_TRUE(no_image_lost(before, box));
+        EXPECT_TRUE(no_scratch_left(box));
+    }
+}
+
+// A write that fails part-way (a file-size limit stands for a full disk) leaves the source
+// as it was, removes the partial archive and is reported once; the run goes on.
+TEST(TorrentZipPack, AFailedWriteLeavesTheSourceAndNoPartialArchive)
+{
+    ZARN_POSIX_ONLY("a file-size limit");
+    Sandbox box;
+    Bytes big = make_known_image(ENTRY, 65536, 7);  // random bytes: the archive is larger
+    box.write("a.rom", big);
+    auto before = box.tree();
+    auto result = box.run_with_file_size_limit({"rename", "--torrentzip"}, 40000);
+    std::string line = "Cannot pack a.rom as " + native_path("MSX1Ren/" + name_of(ENTRY) + ".zip") + "\n";
+    size_t first = result.out.find(line);
+    EXPECT_NE(first, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(line, first + 1), std::string::npos) << "reported once";
+    EXPECT_TRUE(box.exists("a.rom"));
+    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
+    EXPECT_TRUE(no_scratch_left(box));
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+// Where the target folder takes no new file, nothing is packed and nothing is lost.
+TEST(TorrentZipPack, AReadOnlyTargetFolderLeavesTheSource)
+{
+    ZARN_POSIX_ONLY("permission bits");
+    Sandbox box;
+    box.write("a.rom", image_bytes());
+    std::filesystem::create_directories(box.collection() / "MSX1Ren");
+    std::filesystem::permissions(box.collection() / "MSX1Ren", std::filesystem::perms::owner_write |
+                                                                   std::filesystem::perms::group_write |
+                                                                   std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    auto before = box.tree();
+    auto result = box.run_unprivileged({"rename", "--torrentzip"});
+    EXPECT_TRUE(box.exists("a.rom")) << result.out;
+    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
+    EXPECT_TRUE(no_scratch_left(box));
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+}  // namespace
