@@ -35,7 +35,7 @@ const DashOption DASH_OPTIONS[] = {
          rs.opt_verify = true;
          return DashOutcome::GO_ON;
      }},
-    {"--torrentzip", nullptr, nullptr, "Pack named images as TorrentZip; list, scan: name ZIPs not so",
+    {"--torrentzip", nullptr, nullptr, "Pack each renamed image as TorrentZip; with list, check ZIPs",
      [](RunSettings& rs, const char*) {
          rs.opt_torrentzip = true;
          return DashOutcome::GO_ON;

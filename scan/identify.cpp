@@ -106,6 +106,7 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
 
     rs.image_action = ImageAction{};
     rs.image_size = size;
+    rs.image_known = entry >= 0;
     if (rs.opt_rename || rs.opt_offload) {
         rename_known_rom(rs, entry, name, origin);
     }

@@ -73,4 +73,4 @@ bool ZipMemberSource::restart()
     return start_listing();
 }
 
-bool ZipMemberSource::in_torrentzip_form() const { return archive_ && is_torrentzip(*archive_); }
+bool ZipMemberSource::in_torrentzip_form(std::string* why) const { return archive_ && is_torrentzip(*archive_, why); }

@@ -5,10 +5,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <map>
 
 #include "archive/zip/torrentzip_writer.h"
 #include "archive/zip/zip_reader.h"
+#include "support/csv_reader.h"
 #include "support/images.h"
 #include "support/platform_forms.h"
 #include "support/report_reader.h"
@@ -286,6 +288,68 @@ TEST(TorrentZipPack, AReadOnlyTargetFolderLeavesTheSource)
     EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
     EXPECT_TRUE(no_scratch_left(box));
     EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_support;
+
+// A list run names once each ZIP of a known image that is not in the form, changes
+// nothing, and tells the form in the report's torrentzip column; ZIPs in the form, ZIPs of
+// unknown images and other files are not named.
+TEST(TorrentZipCheckRun, ListNamesEveryZipOfAKnownImageNotInTheForm)
+{
+    Sandbox box;
+    const Bytes image = make_known_image(ENTRY, 16384, 1);
+    box.write("good.zip", torrentzip_of("x.rom", image));
+    box.write("plain.zip", plain_zip_of("x.rom", make_known_image(ENTRY + 1)));
+    TestMember first;
+    first.name = "a.rom";
+    first.data = make_known_image(ENTRY + 2);
+    TestMember second;
+    second.name = "b.rom";
+    second.data = make_known_image(ENTRY + 3);
+    TestArchive two;
+    two.members = {first, second};
+    box.write("two.zip", build_zip(two));
+    box.write("unknown.zip", plain_zip_of("x.rom", make_image(16384, 5)));
+    box.write("loose.rom", make_known_image(ENTRY + 4));
+    auto before = box.tree();
+    auto result = box.run({"list", "--torrentzip", "--report", "r.csv"});
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = result.out.find(text); at != std::string::npos; at = result.out.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("plain.zip is not in TorrentZip form (comment)\n"), 1u) << result.out;
+    EXPECT_EQ(count("two.zip is not in TorrentZip form ("), 1u) << result.out;
+    EXPECT_EQ(count("is not in TorrentZip form"), 2u) << result.out;
+
+    std::string text = box.read("r.csv");
+    std::vector<CsvRecord> records;
+    std::string error;
+    ASSERT_TRUE(read_csv(text, CsvQuoting::ONLY_WHERE_NEEDED, records, error)) << error;
+    ASSERT_FALSE(records.empty());
+    ASSERT_EQ(records[0].back(), "torrentzip");
+    std::map<std::string, std::string> verdicts;
+    for (size_t i = 1; i < records.size(); ++i) {
+        verdicts[records[i][0]] = records[i].back();
+    }
+    EXPECT_EQ(verdicts["good.zip"], "yes");
+    EXPECT_EQ(verdicts["plain.zip"], "no: comment");
+    EXPECT_EQ(verdicts["loose.rom"], "");
+    auto after = box.tree();
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [&](const TreeFile& f) {
+                                   return std::none_of(before.begin(), before.end(),
+                                                       [&](const TreeFile& b) { return b.path == f.path; });
+                               }),
+                after.end());
+    EXPECT_EQ(after, before) << "a check changes no file of the collection";
 }
 
 }  // namespace
