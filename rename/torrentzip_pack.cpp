@@ -67,27 +67,33 @@ void remove_source(RunSettings& rs, const std::string& file_name)
     }
 }
 
-// The source moved out of the way of its own repacked archive, to a free name beside it.
-bool move_aside(const std::string& file_name, std::string& aside)
-{
-    for (int n = 0; n < 100; ++n) {
-        aside = file_name + ".zarn-old-" + std::to_string(n);
-        platform::MoveResult moved = platform::move_file(file_name, aside);
-        if (moved == platform::MoveResult::MOVED) {
-            return true;
-        }
-        if (moved != platform::MoveResult::EXISTS) {
-            return false;
-        }
-    }
-    return false;
-}
-
 // Whether `target` names the source (inplace: "./" and the file's own name, letter case
 // aside, since a case-folding file system takes both for one name).
 bool names_the_source(const std::string& file_name, const std::string& target)
 {
     return equal_ignoring_ascii_case(target, std::string(".") + SEP + file_name);
+}
+
+// An inplace repack of a ZIP under its own name: the checked archive takes the source's
+// place in one step (replace_file: whoever looks finds the old archive or the new one,
+// each holding the image), and then, where only letter case differs, the name the run
+// shapes by a move that never replaces.
+PackOutcome repack_in_place(RunSettings& rs, const std::string& file_name, const std::string& target,
+                            const std::string& fresh)
+{
+    if (!platform::replace_file(fresh, file_name)) {
+        platform::remove_file(fresh);
+        return report_failure(rs, file_name, target, "cannot put the archive in its place");
+    }
+    std::string own_path = std::string(".") + SEP + file_name;
+    if (target != own_path && platform::move_file(file_name, target) != platform::MoveResult::MOVED) {
+        // Repacked, but under the old spelling of its name.
+        rs.write_failed = true;
+        note_kept(rs, file_name, "repacked; cannot move to " + start_relative_path(rs, target));
+        return PackOutcome::PACKED;
+    }
+    note_packed(rs, file_name, target, true);
+    return PackOutcome::PACKED;
 }
 
 PackOutcome plan_pack(RunSettings& rs, const std::string& file_name, const std::string& target, bool repack)
@@ -130,25 +136,18 @@ PackOutcome pack_as_torrentzip(RunSettings& rs, const std::string& file_name, co
         platform::remove_file(fresh);
         return report_failure(rs, file_name, target, "the archive did not read back");
     }
-    std::string aside;
-    if (own_name && !move_aside(file_name, aside)) {
-        platform::remove_file(fresh);
-        return report_failure(rs, file_name, target, "cannot move the source aside");
+    if (own_name) {
+        return repack_in_place(rs, file_name, target, fresh);
     }
     platform::MoveResult moved = platform::move_file(fresh, target);
     if (moved != platform::MoveResult::MOVED) {
         platform::remove_file(fresh);
-        if (own_name && platform::move_file(aside, file_name) != platform::MoveResult::MOVED) {
-            // The source keeps its bytes under the aside name; say where.
-            emit_message(rs, "Cannot move %s back to %s\n", aside.c_str(), file_name.c_str());
-            rs.write_failed = true;
-        }
         if (moved == platform::MoveResult::OTHER) {
             return report_failure(rs, file_name, target, "cannot name the archive");
         }
         return PackOutcome::CLASH;
     }
-    remove_source(rs, own_name ? aside : file_name);
+    remove_source(rs, file_name);
     note_packed(rs, file_name, target, repack);
     return PackOutcome::PACKED;
 }

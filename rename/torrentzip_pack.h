@@ -24,7 +24,7 @@ enum class PackOutcome {
 // file `file_name` (current directory; an archive when `repack`), as the archive `target`
 // (a path relative to the current directory) whose one member is `member_name`. A target
 // that names the source itself (an inplace repack of a ZIP under its own name, letter
-// case aside) is taken by moving the source aside first and back again on failure. In a
+// case aside) takes the source's place in one step once the new archive is checked. In a
 // dry run nothing is written: the step is planned as a move of the source to `target`,
 // so that later steps see the target taken and the source gone.
 PackOutcome pack_as_torrentzip(RunSettings& rs, const std::string& file_name, const std::string& target,

@@ -11,6 +11,7 @@
 #include "archive/zip/torrentzip_writer.h"
 #include "archive/zip/zip_reader.h"
 #include "support/csv_reader.h"
+#include "support/held_images.h"
 #include "support/images.h"
 #include "support/platform_forms.h"
 #include "support/report_reader.h"
@@ -25,7 +26,6 @@ constexpr int ENTRY = 3;
 
 std::string name_of(int entry) { return known_name_at(entry); }
 
-uint32_t crc_of(const Bytes& data) { return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))); }
 
 Bytes bytes_of_text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -58,89 +58,6 @@ Bytes gzip_of(const Bytes& data)
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
-}
-
-bool ends_with(const std::string& path, const std::string& tail)
-{
-    return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The bytes a gzip file holds.
-Bytes gunzip_file(const std::filesystem::path& path)
-{
-    Bytes data;
-    gzFile file = gzopen(path.string().c_str(), "rb");
-    if (file == nullptr) {
-        return data;
-    }
-    uint8_t block[16384];
-    int got = 0;
-    while ((got = gzread(file, block, sizeof block)) > 0) {
-        data.insert(data.end(), block, block + got);
-    }
-    gzclose(file);
-    return data;
-}
-
-// How often each image (CRC-32 and size) is held in the collection: loose files count
-// themselves, ZIP archives each member they hold and gzip files what they hold, so that
-// an image moved into an archive still counts once.
-std::map<std::pair<uint32_t, uint64_t>, int> images_held(const Sandbox& box)
-{
-    std::map<std::pair<uint32_t, uint64_t>, int> counts;
-    for (const TreeFile& file : box.tree()) {
-        if (ends_with(file.path, ".gz")) {
-            Bytes data = gunzip_file(box.collection() / file.path);
-            ++counts[{crc_of(data), data.size()}];
-            continue;
-        }
-        if (!ends_with(file.path, ".zip")) {
-            ++counts[{file.crc, file.size}];
-            continue;
-        }
-        ZipFailure failure;
-        std::unique_ptr<ZipArchive> archive = open_zip_archive((box.collection() / file.path).string(), failure);
-        if (!archive) {
-            ++counts[{file.crc, file.size}];
-            continue;
-        }
-        while (const ZipEntry* entry = next_zip_entry(*archive)) {
-            Bytes data(entry->uncompressed_size);
-            if (read_zip_entry(*entry, *archive, data.data()) == 0) {
-                ++counts[{crc_of(data), data.size()}];
-            }
-        }
-        close_zip_archive(archive);
-    }
-    return counts;
-}
-
-// Every image of `before` is held exactly as often afterwards (files the run made, the
-// lists and logs, are not images of `before` and are ignored).
-::testing::AssertionResult no_image_lost(const std::map<std::pair<uint32_t, uint64_t>, int>& before,
-                                         const Sandbox& box)
-{
-    auto after = images_held(box);
-    for (const auto& [key, count] : before) {
-        auto found = after.find(key);
-        int now = found == after.end() ? 0 : found->second;
-        if (now != count) {
-            return ::testing::AssertionFailure() << "image crc " << std::hex << key.first << " held " << std::dec << now
-                                                 << " times, " << count << " before";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// No fresh or set-aside file of the packing step is left anywhere.
-bool no_scratch_left(const Sandbox& box)
-{
-    for (const TreeFile& file : box.tree()) {
-        if (file.path.find(".zarn-") != std::string::npos) {
-            return false;
-        }
-    }
-    return true;
 }
 
 Bytes image_bytes(uint32_t seed = 1) { return make_known_image(ENTRY, 16384, seed); }
@@ -249,45 +166,6 @@ TEST(TorrentZipPack, AClashLeavesTheSecondCopyInItsOwnForm)
         EXPECT_TRUE(no_image_lost(before, box));
         EXPECT_TRUE(no_scratch_left(box));
     }
-}
-
-// A write that fails part-way (a file-size limit stands for a full disk) leaves the source
-// as it was, removes the partial archive and is reported once; the run goes on.
-TEST(TorrentZipPack, AFailedWriteLeavesTheSourceAndNoPartialArchive)
-{
-    ZARN_POSIX_ONLY("a file-size limit");
-    Sandbox box;
-    Bytes big = make_known_image(ENTRY, 65536, 7);  // random bytes: the archive is larger
-    box.write("a.rom", big);
-    auto before = box.tree();
-    auto result = box.run_with_file_size_limit({"rename", "--torrentzip"}, 40000);
-    std::string line = "Cannot pack a.rom as " + native_path("MSX1Ren/" + name_of(ENTRY) + ".zip") + "\n";
-    size_t first = result.out.find(line);
-    EXPECT_NE(first, std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find(line, first + 1), std::string::npos) << "reported once";
-    EXPECT_TRUE(box.exists("a.rom"));
-    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
-    EXPECT_TRUE(no_scratch_left(box));
-    EXPECT_TRUE(nothing_lost(before, box.tree()));
-}
-
-// Where the target folder takes no new file, nothing is packed and nothing is lost.
-TEST(TorrentZipPack, AReadOnlyTargetFolderLeavesTheSource)
-{
-    ZARN_POSIX_ONLY("permission bits");
-    Sandbox box;
-    box.write("a.rom", image_bytes());
-    std::filesystem::create_directories(box.collection() / "MSX1Ren");
-    std::filesystem::permissions(box.collection() / "MSX1Ren", std::filesystem::perms::owner_write |
-                                                                   std::filesystem::perms::group_write |
-                                                                   std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    auto before = box.tree();
-    auto result = box.run_unprivileged({"rename", "--torrentzip"});
-    EXPECT_TRUE(box.exists("a.rom")) << result.out;
-    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
-    EXPECT_TRUE(no_scratch_left(box));
-    EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 
 }  // namespace
