@@ -55,21 +55,6 @@ Bytes rar_of(const std::string& member, const Bytes& data)
     return rar_test::make_rar20_archive({m}, false, {});
 }
 
-Bytes gzip_of(const Bytes& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 Bytes image_bytes(uint32_t seed = 1) { return make_known_image(ENTRY, 16384, seed); }
 
 // Where each kind of source ends, in each renaming mode, and that the archive made is the
@@ -96,7 +81,7 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
          name + ".zip", name + ".rom"},
         {"torrentzip under another member name", "x.zip", torrentzip_of("game.rom", image), {"rename"},
          "MSX1Ren/" + name + ".zip", name + ".rom"},
-        {"gzip, rename", "game.rom.gz", gzip_of(image), {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"},
+        {"gzip, rename", "game.rom.gz", gzip_bytes(image), {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"},
         {"rar, rename", "game.rar", rar_of("sub\\GAME.ROM", image), {"rename"}, "MSX1Ren/" + name + ".zip",
          name + ".rom"},
     };

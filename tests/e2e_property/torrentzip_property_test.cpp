@@ -95,21 +95,6 @@ Bytes stored_zip(const std::vector<std::pair<std::string, Bytes>>& members)
     return out;
 }
 
-Bytes gzip_of(const Bytes& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 // A random collection: a few entries, so that copies and clashes are common.
 void fill_collection(const Sandbox& box, std::mt19937& random)
 {
@@ -131,7 +116,7 @@ void fill_collection(const Sandbox& box, std::mt19937& random)
             box.write(pick(2) ? known_name_at(entry) + ".zip" : stem + ".zip", archive);
             break;
         }
-        case 4: box.write(stem + ".rom.gz", gzip_of(image)); break;
+        case 4: box.write(stem + ".rom.gz", gzip_bytes(image)); break;
         case 5: box.write(stem + ".zip", stored_zip({{"a.rom", image}, {"b.rom", make_known_image(6)}})); break;
         default: box.write(stem + ".rom", make_image(16384, static_cast<uint32_t>(random()))); break;
         }

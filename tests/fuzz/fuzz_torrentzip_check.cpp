@@ -5,15 +5,15 @@
 // input's first bytes are packed as a member by the writer: that archive must open, pass
 // the check, and give the same bytes back.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "archive/zip/torrentzip_check.h"
 #include "archive/zip/torrentzip_writer.h"
 #include "archive/zip/zip_reader.h"
+#include "fuzz_support.h"
 #include "platform/file_stream.h"
 
 namespace {
@@ -22,21 +22,11 @@ constexpr size_t INPUT_LIMIT = 1 << 20;
 // Deflate at level 9 is the slow part; a few KiB keep the target fast.
 constexpr size_t MEMBER_LIMIT = 4096;
 
-struct InputFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("fuzz_torrentzip_check_" + std::to_string(getpid()) + ".zip"))
-                           .string();
-    ~InputFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
-
+// One file per process, in a folder removed when the process ends.
 const std::string& input_path()
 {
-    static const InputFile file;
-    return file.path;
+    static const std::string path = fuzz_support::make_work_dir("fuzz_torrentzip_check") + "input.zip";
+    return path;
 }
 
 bool write_input(const uint8_t* data, size_t size)
