@@ -18,6 +18,7 @@
 #include "support/platform_forms.h"
 #include "support/report_reader.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 #include "zip_test_writer.h"
 
 namespace {
@@ -38,14 +39,7 @@ Bytes torrentzip_of(const std::string& member, const Bytes& data)
     return archive;
 }
 
-Bytes plain_zip_of(const std::string& member, const Bytes& data)
-{
-    TestMember m;
-    m.name = member;
-    m.data = data;
-    m.deflate = true;
-    return one_member_zip(m);
-}
+Bytes plain_zip_of(const std::string& member, const Bytes& data) { return one_member_zip(deflated(member, data)); }
 
 Bytes rar_of(const std::string& member, const Bytes& data)
 {
@@ -53,6 +47,12 @@ Bytes rar_of(const std::string& member, const Bytes& data)
     m.name = member;
     m.content = data;
     return rar_test::make_rar20_archive({m}, false, {});
+}
+
+uint32_t crc_of_file(const Sandbox& box, const std::string& path)
+{
+    std::string bytes = box.read(path);
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 Bytes image_bytes(uint32_t seed = 1) { return make_known_image(ENTRY, 16384, seed); }
@@ -199,57 +199,43 @@ using namespace testing_support;
 // A list run names once each ZIP of a known image that is not in the form, changes
 // nothing, and tells the form in the report's torrentzip column; ZIPs in the form, ZIPs of
 // unknown images and other files are not named.
-TEST(TorrentZipCheckRun, ListNamesEveryZipOfAKnownImageNotInTheForm)
+TEST(TorrentZipCheckRun, ListAndScanNameEveryZipOfAKnownImageNotInTheForm)
 {
-    Sandbox box;
-    const Bytes image = make_known_image(ENTRY, 16384, 1);
-    box.write("good.zip", torrentzip_of("x.rom", image));
-    box.write("plain.zip", plain_zip_of("x.rom", make_known_image(ENTRY + 1)));
-    TestMember first;
-    first.name = "a.rom";
-    first.data = make_known_image(ENTRY + 2);
-    TestMember second;
-    second.name = "b.rom";
-    second.data = make_known_image(ENTRY + 3);
-    TestArchive two;
-    two.members = {first, second};
-    box.write("two.zip", build_zip(two));
-    box.write("unknown.zip", plain_zip_of("x.rom", make_image(16384, 5)));
-    box.write("loose.rom", make_known_image(ENTRY + 4));
-    auto before = box.tree();
-    auto result = box.run({"list", "--torrentzip", "--report", "r.csv"});
-    auto count = [&](const std::string& text) {
-        size_t n = 0;
-        for (size_t at = result.out.find(text); at != std::string::npos; at = result.out.find(text, at + 1)) {
-            ++n;
-        }
-        return n;
-    };
-    EXPECT_EQ(count("plain.zip is not in TorrentZip form (comment)\n"), 1u) << result.out;
-    EXPECT_EQ(count("two.zip is not in TorrentZip form ("), 1u) << result.out;
-    EXPECT_EQ(count("is not in TorrentZip form"), 2u) << result.out;
+    for (const char* mode : {"list", "scan"}) {
+        SCOPED_TRACE(mode);
+        Sandbox box;
+        const Bytes image = make_known_image(ENTRY, 16384, 1);
+        box.write("good.zip", torrentzip_of("x.rom", image));
+        box.write("plain.zip", plain_zip_of("x.rom", make_known_image(ENTRY + 1)));
+        TestArchive two;
+        two.members = {deflated("a.rom", make_known_image(ENTRY + 2)), deflated("b.rom", make_known_image(ENTRY + 3))};
+        box.write("two.zip", build_zip(two));
+        box.write("unknown.zip", plain_zip_of("x.rom", make_image(16384, 5)));
+        box.write("loose.rom", make_known_image(ENTRY + 4));
+        auto before = box.tree();
+        auto result = box.run({mode, "--torrentzip", "--report", "r.csv"});
+        EXPECT_EQ(count_of(result.out, "plain.zip is not in TorrentZip form (comment)\n"), 1u) << result.out;
+        EXPECT_EQ(count_of(result.out, "two.zip is not in TorrentZip form ("), 1u) << result.out;
+        EXPECT_EQ(count_of(result.out, "is not in TorrentZip form"), 2u) << result.out;
 
-    std::string text = box.read("r.csv");
-    std::vector<CsvRecord> records;
-    std::string error;
-    ASSERT_TRUE(read_csv(text, CsvQuoting::ONLY_WHERE_NEEDED, records, error)) << error;
-    ASSERT_FALSE(records.empty());
-    ASSERT_EQ(records[0].back(), "torrentzip");
-    std::map<std::string, std::string> verdicts;
-    for (size_t i = 1; i < records.size(); ++i) {
-        verdicts[records[i][0]] = records[i].back();
+        std::string text = box.read("r.csv");
+        std::vector<CsvRecord> records;
+        std::string error;
+        ASSERT_TRUE(read_csv(text, CsvQuoting::ONLY_WHERE_NEEDED, records, error)) << error;
+        ASSERT_FALSE(records.empty());
+        ASSERT_EQ(records[0].back(), "torrentzip");
+        std::map<std::string, std::string> verdicts;
+        for (size_t i = 1; i < records.size(); ++i) {
+            verdicts[records[i][0]] = records[i].back();
+        }
+        EXPECT_EQ(verdicts["good.zip"], "yes");
+        EXPECT_EQ(verdicts["plain.zip"], "no: comment");
+        EXPECT_EQ(verdicts["loose.rom"], "");
+        for (const TreeFile& file : before) {
+            EXPECT_TRUE(box.exists(file.path)) << file.path;
+            EXPECT_EQ(crc_of_file(box, file.path), file.crc) << "a check changes no file: " << file.path;
+        }
     }
-    EXPECT_EQ(verdicts["good.zip"], "yes");
-    EXPECT_EQ(verdicts["plain.zip"], "no: comment");
-    EXPECT_EQ(verdicts["loose.rom"], "");
-    auto after = box.tree();
-    after.erase(std::remove_if(after.begin(), after.end(),
-                               [&](const TreeFile& f) {
-                                   return std::none_of(before.begin(), before.end(),
-                                                       [&](const TreeFile& b) { return b.path == f.path; });
-                               }),
-                after.end());
-    EXPECT_EQ(after, before) << "a check changes no file of the collection";
 }
 
 }  // namespace
