@@ -147,7 +147,7 @@ PackedTarget build_packed_target(const RunSettings& rs, int entry, const std::st
         stem = strip_extension(file_name);
         image_ext = target_extension(find_extension(image_name));
     } else {
-        int pattern = patterns_apply(rs) ? match_pattern(rs, entry) : -1;
+        int pattern = patterns_apply(rs) ? match_pattern(rs, known_rom_name(entry)) : -1;
         if (pattern >= 0) {
             base += rs.patterns[pattern].directory;
         }
