@@ -1,5 +1,7 @@
-// Reading gzip files through zlib. Kept in the platform layer because opening the file is
-// a file-system call like any other.
+// Decompressing reads of a gzip file through zlib's gzip stream. zlib opens and reads the
+// file itself, so the stream is part of the platform layer like any other file call; what
+// the program reads of a gzip file (its magic, its trailer, its one member) is the gzip
+// reader's, archive/gz/gz_reader.h.
 #pragma once
 
 #include <cstddef>

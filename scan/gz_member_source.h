@@ -1,16 +1,11 @@
 // A gzip file for the member plan (member_source.h): an archive of exactly one member,
-// whatever its inner name, with the trailer's CRC and size as its stored CRC and size.
-//
-// Of the file itself only its magic (1F 8B) and its 8-byte trailer are read directly:
-//   OFFSET     SIZE  MEANING
-//   0          2     magic 1F 8B
-//   size - 8   4     CRC-32 of the uncompressed data, little-endian
-//   size - 4   4     uncompressed size modulo 2^32, little-endian
-// The member itself is decompressed through zlib (platform/gz_stream.h).
+// whatever its inner name, with the trailer's CRC and size as its stored CRC and size. The
+// file is read by archive/gz/gz_reader.h.
 #pragma once
 
 #include <string>
 
+#include "archive/gz/gz_reader.h"
 #include "scan/member_source.h"
 
 inline constexpr MemberRules GZ_MEMBER_RULES{
@@ -22,16 +17,6 @@ inline constexpr MemberRules GZ_MEMBER_RULES{
     .stored_crc_names_renamed_image = false,
     .stored_crc_kept_after_read = false,
     .no_image_line_logged_under_quiet = true,
-};
-
-// Largest uncompressed size taken from a trailer (512 KiB).
-inline constexpr uint32_t GZ_IMAGE_MAX = 0x80000;
-
-enum class GzOpen {
-    OK,
-    CANNOT_OPEN,  // the file cannot be opened
-    NOT_GZIP,     // no magic, or no room for a trailer
-    TOO_LARGE,    // the trailer's size is above GZ_IMAGE_MAX
 };
 
 class GzMemberSource final : public MemberSource {
