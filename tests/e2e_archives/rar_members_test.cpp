@@ -108,8 +108,8 @@ TEST(RarMembers, NewerAndOlderCompressionAreRefusedByName)
               std::string::npos);
 }
 
-// The member is identified by the 16,384 bytes it yielded, not by its stated 20,000.
-TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
+// The member keeps its stated 20,000 bytes: the 16,384 it yielded, then zeros.
+TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedWithItsStatedSize)
 {
     Sandbox box;
     auto image = make_image(16384, 4);
@@ -120,7 +120,9 @@ TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
     auto result = box.run({"scan"});
     EXPECT_EQ(box.read_text("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
     EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
-    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(image), "s"));
+    auto padded = image;
+    padded.resize(20000, 0);
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(padded), "s"));
 }
 
 TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)
