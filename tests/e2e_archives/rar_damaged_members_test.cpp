@@ -3,6 +3,8 @@
 // members whose names fold to the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
@@ -85,8 +87,8 @@ TEST(RarDamagedMembers, AMemberCutShortInItsDataGoesByItsStoredCrcAndScansWhatIs
     scan_box.write("t.rar", cut);
     auto scanned = scan_box.run({"scan"});
     EXPECT_EQ(scan_box.read_text("Zarn_RAR.txt"), "unrar: error unpacking t.rar\n");
-    Bytes there(image.begin(), image.begin() + KEPT);
-    there.resize(image.size(), 0);
+    Bytes there = image;
+    std::fill(there.begin() + KEPT, there.end(), uint8_t{0});
     EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(crc32_of(there), "t")) << scanned.out;
 }
 

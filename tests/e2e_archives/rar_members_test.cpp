@@ -1,6 +1,8 @@
 // Images inside RAR archives, end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
@@ -120,8 +122,8 @@ TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedWithItsStatedSize)
     auto result = box.run({"scan"});
     EXPECT_EQ(box.read_text("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
     EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
-    auto padded = image;
-    padded.resize(20000, 0);
+    std::vector<uint8_t> padded(20000, 0);
+    std::copy(image.begin(), image.end(), padded.begin());
     EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(padded), "s"));
 }
 

@@ -3,6 +3,8 @@
 // did not yield being zeros.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"

@@ -71,19 +71,27 @@ TEST(DatabaseName, ACutNeverSplitsAUtf8Character)
 
 // What the platform takes: every database name of a long DAT (and the new file a rewrite
 // writes beside it) can be made, read back and replaced in a folder, here and on Windows.
+// Windows' programs of the ANSI calls also keep every path within MAX_PATH (260), which
+// leaves a name of 255 characters room only in a drive's root.
 TEST(DatabaseName, EveryLongDatsDatabaseCanBeWrittenAndReplaced)
 {
-    testing_support::TempDir dir;
+    testing_support::TempDir temp;
+#ifdef _WIN32
+    std::filesystem::path dir = "C:\\";
+#else
+    std::filesystem::path dir = temp.path();
+#endif
     for (size_t length = 240; length <= 260; ++length) {
         SCOPED_TRACE(length);
-        std::string path = (dir.path() / database_file_name(std::string(length, 'd') + ".dat")).string();
+        std::filesystem::path path = dir / database_file_name(std::string(length, 'd') + ".dat");
         for (const char* contents : {"first", "second"}) {
             platform::ReplacingFile file;
-            ASSERT_TRUE(file.open(path, "wb"));
+            ASSERT_TRUE(file.open(path.string(), "wb"));
             ASSERT_TRUE(file.write_text(contents));
             ASSERT_TRUE(file.commit());
         }
         EXPECT_EQ(testing_support::read_file(path), "second");
+        std::filesystem::remove(path);
     }
 }
 
