@@ -1,6 +1,8 @@
 // The database name of a run: one per table, so a DAT's never mixes with the built-in one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/file_stream.h"
 #include "platform/replacing_file.h"
 #include "run/names.h"
@@ -72,12 +74,18 @@ TEST(DatabaseName, ACutNeverSplitsAUtf8Character)
 // What the platform takes: every database name of a long DAT (and the new file a rewrite
 // writes beside it) can be made, read back and replaced in a folder, here and on Windows.
 // Windows' programs of the ANSI calls also keep every path within MAX_PATH (260), which
-// leaves a name of 255 characters room only in a drive's root.
+// leaves a name of 255 characters room only in a drive's root: there the test takes the
+// drive of its own that scripts/test-windows maps (ZARN_OTHER_VOLUME), since drive C's
+// root is the fall-back place of output files, which other tests watch.
 TEST(DatabaseName, EveryLongDatsDatabaseCanBeWrittenAndReplaced)
 {
     testing_support::TempDir temp;
 #ifdef _WIN32
-    std::filesystem::path dir = "C:\\";
+    const char* drive = std::getenv("ZARN_OTHER_VOLUME");
+    if (drive == nullptr || *drive == '\0') {
+        GTEST_SKIP() << "needs ZARN_OTHER_VOLUME, the root of a drive of its own (scripts/test-windows maps one)";
+    }
+    std::filesystem::path dir = drive;
 #else
     std::filesystem::path dir = temp.path();
 #endif
