@@ -27,6 +27,7 @@ struct DatHeader {
     std::string description;
     std::string version;
     std::string date;
+    std::string author;
 };
 
 enum class DatNoteKind {

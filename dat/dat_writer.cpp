@@ -80,6 +80,7 @@ std::string format_dat(const DatHeader& header, const std::vector<DatEntry>& ent
     append_element(out, "\t\t", "description", header.description);
     append_element(out, "\t\t", "version", header.version);
     append_element(out, "\t\t", "date", header.date);
+    append_element(out, "\t\t", "author", header.author);
     out += "\t</header>\n";
     for (const DatEntry& entry : entries) {
         std::string name = xml_escaped(entry.name);
