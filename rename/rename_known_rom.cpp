@@ -90,11 +90,12 @@ std::string build_target(const RunSettings& rs, int entry, const std::string& fi
 
 // A clash that cannot be resolved by a second pass: the file goes to the duplicates
 // directory under a free name. Answers false when that directory cannot be made.
-bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, const std::string& file_name)
+bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, const std::string& file_name,
+                         ImageAction& action)
 {
     emit_message(rs, "File %s already exists (Original: %s)\n", target.c_str(), file_name.c_str());
     if (!ensure_directory(rs, dupes_dir_name())) {
-        note_kept(rs, file_name, "cannot create " + dupes_dir_name());
+        action = note_kept(rs, file_name, "cannot create " + dupes_dir_name());
         return false;
     }
     std::string path = dupes_dir_name() + SEP;
@@ -104,7 +105,7 @@ bool set_aside_duplicate(RunSettings& rs, int entry, const std::string& target, 
         path += known_rom_name(entry);
         path += target_extension(file_extension(rs, entry, file_name));
     }
-    move_to_free_name(rs, path, file_name);
+    action = move_to_free_name(rs, path, file_name);
     return true;
 }
 
@@ -114,9 +115,9 @@ bool is_own_place(const std::string& file_name, const std::string& target)
     return target == std::string(".") + SEP + file_name;
 }
 
-void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::string& target)
+ImageAction note_cannot_move(RunSettings& rs, const std::string& file_name, const std::string& target)
 {
-    note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
+    return note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
 }
 
 // Where --torrentzip puts an image: the archive "<name>.zip" in the place the mode puts
@@ -135,7 +136,7 @@ PackedTarget build_packed_target(const RunSettings& rs, int entry, const std::st
     std::string image_ext;
     // The image's own name: the member's, or for a gzip file its name without ".gz".
     std::string image_name = origin.source == ImageSource::GZIP ? strip_extension(file_name)
-                             : origin.in_container()              ? rs.member_name
+                             : origin.in_container()              ? std::string(origin.member)
                                                                   : file_name;
     if (origin.in_container()) {
         size_t slash = image_name.find_last_of("/\\");
@@ -165,9 +166,9 @@ PackedTarget build_packed_target(const RunSettings& rs, int entry, const std::st
 
 // A ZIP that already holds the image in the form under the member name it would get is
 // only renamed, never rewritten.
-bool already_packed(const RunSettings& rs, const ImageOrigin& origin, const PackedTarget& packed)
+bool already_packed(const ImageOrigin& origin, const PackedTarget& packed)
 {
-    return origin.source == ImageSource::ZIP_MEMBER && rs.member_archive_torrentzip && rs.member_name == packed.member;
+    return origin.source == ImageSource::ZIP_MEMBER && origin.in_torrentzip_form && origin.member == packed.member;
 }
 
 // A clash at `target`: parked for the second pass (inplace), or set aside as a duplicate.
@@ -175,7 +176,7 @@ bool already_packed(const RunSettings& rs, const ImageOrigin& origin, const Pack
 // own form, so that a parked image is still what its name says. Answers false when the
 // step must end without counting.
 bool resolve_clash(RunSettings& rs, int entry, const std::string& file_name, const std::string& target,
-                   const std::string& park_target, platform::MoveResult moved)
+                   const std::string& park_target, platform::MoveResult moved, ImageAction& action)
 {
     if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
         // Parked under a tagged name in the same directory; the second pass tries again.
@@ -184,50 +185,52 @@ bool resolve_clash(RunSettings& rs, int entry, const std::string& file_name, con
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
         if (parked == platform::MoveResult::MOVED) {
-            note_moved(rs, file_name, parking);
-            rs.image_action.note = "parked for the second pass";
+            action = note_moved(rs, file_name, parking);
+            action.note = "parked for the second pass";
             return true;
         }
         if (parked == platform::MoveResult::OTHER) {
             rs.write_failed = true;
-            note_cannot_move(rs, file_name, parking);
+            action = note_cannot_move(rs, file_name, parking);
             return true;
         }
     }
-    return set_aside_duplicate(rs, entry, target, file_name);
+    return set_aside_duplicate(rs, entry, target, file_name, action);
 }
 
 // Packs the image as its TorrentZip archive (--torrentzip); answers false when the step
 // must end without counting. A clash leaves the source as it is, and it is parked or set
 // aside in its own form.
-bool pack_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin,
-                    const PackedTarget& packed)
+bool pack_to_target(RunSettings& rs, int entry, uint32_t size, const std::string& file_name,
+                    const ImageOrigin& origin, const PackedTarget& packed, ImageAction& action)
 {
-    PackOutcome outcome = pack_as_torrentzip(rs, file_name, packed.archive, packed.member, origin.in_container());
+    PackOutcome outcome =
+        pack_as_torrentzip(rs, size, file_name, packed.archive, packed.member, origin.in_container(), action);
     if (outcome != PackOutcome::CLASH) {
         return true;
     }
     return resolve_clash(rs, entry, file_name, packed.archive, build_target(rs, entry, file_name, origin),
-                         platform::MoveResult::EXISTS);
+                         platform::MoveResult::EXISTS, action);
 }
 
 // Moves the file to its target; answers false when the step must end without counting.
-bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
+bool move_to_target(RunSettings& rs, int entry, uint32_t size, const std::string& file_name,
+                    const ImageOrigin& origin, ImageAction& action)
 {
     std::string target = build_target(rs, entry, file_name, origin);
     if (packs_images(rs)) {
         PackedTarget packed = build_packed_target(rs, entry, file_name, origin);
-        if (!already_packed(rs, origin, packed)) {
-            return pack_to_target(rs, entry, file_name, origin, packed);
+        if (!already_packed(origin, packed)) {
+            return pack_to_target(rs, entry, size, file_name, origin, packed, action);
         }
         target = packed.archive;
     }
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (moved == platform::MoveResult::MOVED) {
         if (is_own_place(file_name, target)) {
-            note_kept(rs, file_name, "already named");
+            action = note_kept(rs, file_name, "already named");
         } else {
-            note_moved(rs, file_name, target);
+            action = note_moved(rs, file_name, target);
         }
         return true;
     }
@@ -235,10 +238,10 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, co
         // A move that failed for another reason than a taken name or refused access (an
         // I/O error, a vanished source) is still counted, but the run has failed.
         rs.write_failed = true;
-        note_cannot_move(rs, file_name, target);
+        action = note_cannot_move(rs, file_name, target);
         return true;
     }
-    return resolve_clash(rs, entry, file_name, target, target, moved);
+    return resolve_clash(rs, entry, file_name, target, target, moved, action);
 }
 
 }  // namespace
@@ -290,25 +293,22 @@ bool next_numbered_name(ConsoleState& console, std::string& path)
     return true;
 }
 
-void move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name)
+ImageAction move_to_free_name(RunSettings& rs, const std::string& target, const std::string& file_name)
 {
     std::string path = target;
     for (;;) {
         platform::MoveResult moved = platform::move_file(file_name, path);
         if (moved == platform::MoveResult::MOVED) {
-            note_duplicate(rs, file_name, path);
-            return;
+            return note_duplicate(rs, file_name, path);
         }
         if (moved == platform::MoveResult::OTHER) {
             rs.write_failed = true;
-            note_cannot_move(rs, file_name, path);
-            return;
+            return note_cannot_move(rs, file_name, path);
         }
         if (!next_numbered_name(rs, path)) {
             // "Out of temp filenames!": the file stays where it was, not set aside.
             rs.write_failed = true;
-            note_kept(rs, file_name, "out of numbered names");
-            return;
+            return note_kept(rs, file_name, "out of numbered names");
         }
     }
 }
@@ -341,42 +341,41 @@ void log_name_change(RunSettings& rs, const std::string& file_name, const std::s
     rs.write_failed |= !log.close() || !logged;
 }
 
-void offload_file(RunSettings& rs, const std::string& file_name)
+ImageAction offload_file(RunSettings& rs, const std::string& file_name)
 {
     std::string dir = platform::offload_directory();
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string target = dir + file_name;
         emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
         if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
-            note_moved(rs, file_name, target);
-            return;
+            return note_moved(rs, file_name, target);
         }
         dir += '_';
     }
     rs.write_failed = true;
-    note_kept(rs, file_name, "no free name in the offload directory");
+    return note_kept(rs, file_name, "no free name in the offload directory");
 }
 
-int rename_known_rom(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
+ImageAction rename_known_rom(RunSettings& rs, int entry, uint32_t size, const std::string& file_name,
+                             const ImageOrigin& origin)
 {
     if (rs.opt_offload) {
-        offload_file(rs, file_name);
-        return 1;
+        return offload_file(rs, file_name);
     }
     if (entry < 0) {
-        return 0;
+        return ImageAction{};
     }
     if (!prepare_rename_dirs(rs)) {
-        note_kept(rs, file_name, "cannot create " + ren_dir_name());
-        return 0;
+        return note_kept(rs, file_name, "cannot create " + ren_dir_name());
     }
     log_name_change(rs, file_name, known_rom_name(entry));
-    if (!rs.opt_list && !move_to_target(rs, entry, file_name, origin)) {
-        return 0;
+    ImageAction action;
+    if (!rs.opt_list && !move_to_target(rs, entry, size, file_name, origin, action)) {
+        return action;
     }
     if (!rs.second_pass) {
         count_up(rs.have_count[entry]);
         count_up(rs.session_count[entry]);
     }
-    return 1;
+    return action;
 }

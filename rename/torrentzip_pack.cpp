@@ -49,11 +49,11 @@ bool reads_back_as(const std::string& path, const std::string& member_name, cons
 }
 
 PackOutcome report_failure(RunSettings& rs, const std::string& file_name, const std::string& target,
-                           const std::string& why)
+                           const std::string& why, ImageAction& action)
 {
     emit_message(rs, "Cannot pack %s as %s\n", file_name.c_str(), target.c_str());
     rs.write_failed = true;
-    note_kept(rs, file_name, "cannot pack: " + why);
+    action = note_kept(rs, file_name, "cannot pack: " + why);
     return PackOutcome::FAILED;
 }
 
@@ -79,75 +79,77 @@ bool names_the_source(const std::string& file_name, const std::string& target)
 // each holding the image), and then, where only letter case differs, the name the run
 // shapes by a move that never replaces.
 PackOutcome repack_in_place(RunSettings& rs, const std::string& file_name, const std::string& target,
-                            const std::string& fresh)
+                            const std::string& fresh, ImageAction& action)
 {
     if (!platform::replace_file(fresh, file_name)) {
         platform::remove_file(fresh);
-        return report_failure(rs, file_name, target, "cannot put the archive in its place");
+        return report_failure(rs, file_name, target, "cannot put the archive in its place", action);
     }
     std::string own_path = std::string(".") + SEP + file_name;
     if (target != own_path && platform::move_file(file_name, target) != platform::MoveResult::MOVED) {
         // Repacked, but under the old spelling of its name.
         rs.write_failed = true;
-        note_kept(rs, file_name, "repacked; cannot move to " + start_relative_path(rs, target));
+        action = note_kept(rs, file_name, "repacked; cannot move to " + start_relative_path(rs, target));
         return PackOutcome::PACKED;
     }
-    note_packed(rs, file_name, target, true);
+    action = note_packed(rs, file_name, target, true);
     return PackOutcome::PACKED;
 }
 
-PackOutcome plan_pack(RunSettings& rs, const std::string& file_name, const std::string& target, bool repack)
+PackOutcome plan_pack(RunSettings& rs, const std::string& file_name, const std::string& target, bool repack,
+                      ImageAction& action)
 {
     platform::MoveResult planned = platform::move_file(file_name, target);
     if (planned == platform::MoveResult::MOVED) {
-        note_packed(rs, file_name, target, repack);
+        action = note_packed(rs, file_name, target, repack);
         return PackOutcome::PACKED;
     }
     if (planned == platform::MoveResult::OTHER) {
-        return report_failure(rs, file_name, target, "cannot write there");
+        return report_failure(rs, file_name, target, "cannot write there", action);
     }
     return PackOutcome::CLASH;
 }
 
 }  // namespace
 
-PackOutcome pack_as_torrentzip(RunSettings& rs, const std::string& file_name, const std::string& target,
-                               const std::string& member_name, bool repack)
+PackOutcome pack_as_torrentzip(RunSettings& rs, uint32_t image_size, const std::string& file_name,
+                               const std::string& target, const std::string& member_name, bool repack,
+                               ImageAction& action)
 {
     if (rs.opt_dry_run) {
-        return plan_pack(rs, file_name, target, repack);
+        return plan_pack(rs, file_name, target, repack, action);
     }
     bool own_name = names_the_source(file_name, target);
     platform::DirEntry existing;
     if (!own_name && platform::stat_entry(target, existing)) {
         return PackOutcome::CLASH;  // spares the deflate; the final move still never replaces
     }
-    Image image{rs.rom_buffer.bytes.get(), rs.image_size, 0};
+    Image image{rs.rom_buffer.bytes.get(), image_size, 0};
     image.crc = static_cast<uint32_t>(crc32(0L, image.bytes, image.size));
     std::vector<uint8_t> archive;
     if (!build_torrentzip(member_name, image.bytes, image.size, archive)) {
-        return report_failure(rs, file_name, target, "cannot build the archive");
+        return report_failure(rs, file_name, target, "cannot build the archive", action);
     }
     std::string fresh;
     if (!platform::write_fresh_file_beside(target, archive.data(), archive.size(), fresh)) {
-        return report_failure(rs, file_name, target, "cannot write the archive");
+        return report_failure(rs, file_name, target, "cannot write the archive", action);
     }
     if (!reads_back_as(fresh, member_name, image)) {
         platform::remove_file(fresh);
-        return report_failure(rs, file_name, target, "the archive did not read back");
+        return report_failure(rs, file_name, target, "the archive did not read back", action);
     }
     if (own_name) {
-        return repack_in_place(rs, file_name, target, fresh);
+        return repack_in_place(rs, file_name, target, fresh, action);
     }
     platform::MoveResult moved = platform::move_file(fresh, target);
     if (moved != platform::MoveResult::MOVED) {
         platform::remove_file(fresh);
         if (moved == platform::MoveResult::OTHER) {
-            return report_failure(rs, file_name, target, "cannot name the archive");
+            return report_failure(rs, file_name, target, "cannot name the archive", action);
         }
         return PackOutcome::CLASH;
     }
     remove_source(rs, file_name);
-    note_packed(rs, file_name, target, repack);
+    action = note_packed(rs, file_name, target, repack);
     return PackOutcome::PACKED;
 }

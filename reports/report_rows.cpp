@@ -13,11 +13,12 @@ namespace {
 
 bool reporting(const RunSettings& rs) { return rs.report.file.is_open(); }
 
-ReportRow row_for(const RunSettings& rs, const std::string& name, uint64_t size, const char* status)
+ReportRow row_for(const RunSettings& rs, const std::string& name, std::string_view member, uint64_t size,
+                  const char* status)
 {
     ReportRow row;
     row.path = start_relative_path(rs, name);
-    row.member = rs.member_name;
+    row.member = member;
     row.size = size;
     row.status = status;
     return row;
@@ -58,14 +59,14 @@ bool begin_collection_report(RunSettings& rs)
     return open_collection_report(rs);
 }
 
-void report_identified_image(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc, int entry,
-                             const VerifiedMatch& verified)
+void report_identified_image(RunSettings& rs, const std::string& name, const ImageOrigin& origin, uint32_t size,
+                             uint32_t crc, int entry, const ImageAction& action, const VerifiedMatch& verified)
 {
     if (!reporting(rs)) {
         return;
     }
     CollectionReport& report = rs.report;
-    ReportRow row = row_for(rs, name, size, entry >= 0 ? "known" : "unknown");
+    ReportRow row = row_for(rs, name, origin.member, size, entry >= 0 ? "known" : "unknown");
     row.has_crc = true;
     row.crc = crc;
     auto parked = report.parked_status.find(row.path);
@@ -81,46 +82,48 @@ void report_identified_image(RunSettings& rs, const std::string& name, uint32_t 
         row.name = known_rom_name(entry);
         row.mapper = known_rom_details(entry).mapper;
     }
-    row.action = action_text(rs.image_action);
-    row.note = rs.image_action.note;
-    row.torrentzip = rs.torrentzip_verdict;
+    row.action = action_text(action);
+    row.note = action.note;
+    row.torrentzip = origin.torrentzip_verdict;
     if (verified.mismatched_entry >= 0) {
         row.note = std::string("size or SHA-1 differs from ") + known_rom_name(verified.mismatched_entry);
     } else if (verified.crc_only) {
         row.note = row.note.empty() ? "crc-only" : "crc-only; " + row.note;
     }
     row.sha1 = verified.sha1;
-    if (rs.image_action.kind == ImageAction::MOVED && is_parking_path(rs.image_action.path)) {
-        report.parked_status[rs.image_action.path] = row.status;
+    if (action.kind == ImageAction::MOVED && is_parking_path(action.path)) {
+        report.parked_status[action.path] = row.status;
     }
     write_report_row(rs, row);
 }
 
-void report_not_a_cartridge(RunSettings& rs, const std::string& name, uint32_t size, uint32_t crc)
+void report_not_a_cartridge(RunSettings& rs, const std::string& name, const ImageOrigin& origin, uint32_t size,
+                            uint32_t crc)
 {
     if (!reporting(rs)) {
         return;
     }
-    ReportRow row = row_for(rs, name, size, "unknown");
+    ReportRow row = row_for(rs, name, origin.member, size, "unknown");
     row.has_crc = true;
     row.crc = crc;
     row.note = "no cartridge header";
     write_report_row(rs, row);
 }
 
-void report_bad_size(RunSettings& rs, const std::string& name, uint64_t size)
+void report_bad_size(RunSettings& rs, const std::string& name, uint64_t size, std::string_view member)
 {
     if (reporting(rs)) {
-        write_report_row(rs, row_for(rs, name, size, "bad-size"));
+        write_report_row(rs, row_for(rs, name, member, size, "bad-size"));
     }
 }
 
-void report_unreadable(RunSettings& rs, const std::string& name, uint64_t size, const std::string& reason)
+void report_unreadable(RunSettings& rs, const std::string& name, uint64_t size, const std::string& reason,
+                       std::string_view member)
 {
     if (!reporting(rs)) {
         return;
     }
-    ReportRow row = row_for(rs, name, size, "unreadable");
+    ReportRow row = row_for(rs, name, member, size, "unreadable");
     row.note = reason;
     write_report_row(rs, row);
 }

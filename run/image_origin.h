@@ -1,4 +1,5 @@
-// Where an identified image came from, as the scan hands it to the rename step.
+// Where an identified image came from, as the scan hands it to the rename step and to the
+// collection report.
 //
 // A loose image is renamed itself and keeps its own extension (or takes its pattern's);
 // an image inside a container is renamed by moving the container, which then takes the
@@ -6,11 +7,22 @@
 // a split image.
 #pragma once
 
+#include <string_view>
+
 enum class ImageSource { LOOSE, ZIP_MEMBER, RAR_MEMBER, GZIP };
 
 struct ImageOrigin {
     ImageSource source;
     const char* container_ext;  // with its dot; empty for a loose image
+    // The member's name inside a ZIP or RAR archive, as its directory gives it; empty for a
+    // loose or gzip file. It views the archive reader's record of the member, which lives
+    // as long as the image is handed on.
+    std::string_view member = {};
+    // --torrentzip: the ZIP holding the image is already in TorrentZip form (rename runs),
+    // and the form's verdict for the report's torrentzip column (list and scan runs: "yes"
+    // or "no: <why>"; empty where the form was not judged).
+    bool in_torrentzip_form = false;
+    std::string_view torrentzip_verdict = {};
 
     bool in_container() const { return source != ImageSource::LOOSE; }
 };

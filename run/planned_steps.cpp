@@ -38,29 +38,31 @@ std::string start_relative_path(const RunSettings& rs, const std::string& path)
     return rs.walk_dir + inside;
 }
 
-void note_moved(RunSettings& rs, const std::string& from, const std::string& to)
+ImageAction note_moved(RunSettings& rs, const std::string& from, const std::string& to)
 {
-    rs.image_action = ImageAction{ImageAction::MOVED, start_relative_path(rs, to), {}};
-    print_plan_line(rs, "move " + start_relative_path(rs, from) + " -> " + rs.image_action.path + "\n");
+    ImageAction action{ImageAction::MOVED, start_relative_path(rs, to), {}};
+    print_plan_line(rs, "move " + start_relative_path(rs, from) + " -> " + action.path + "\n");
+    return action;
 }
 
-void note_duplicate(RunSettings& rs, const std::string& from, const std::string& to)
+ImageAction note_duplicate(RunSettings& rs, const std::string& from, const std::string& to)
 {
-    rs.image_action = ImageAction{ImageAction::DUPLICATE, start_relative_path(rs, to), {}};
-    print_plan_line(rs, "dupe " + start_relative_path(rs, from) + " -> " + rs.image_action.path + "\n");
+    ImageAction action{ImageAction::DUPLICATE, start_relative_path(rs, to), {}};
+    print_plan_line(rs, "dupe " + start_relative_path(rs, from) + " -> " + action.path + "\n");
+    return action;
 }
 
-void note_packed(RunSettings& rs, const std::string& from, const std::string& to, bool repacked)
+ImageAction note_packed(RunSettings& rs, const std::string& from, const std::string& to, bool repacked)
 {
-    rs.image_action =
-        ImageAction{repacked ? ImageAction::REPACKED : ImageAction::PACKED, start_relative_path(rs, to), {}};
-    print_plan_line(rs, "pack " + start_relative_path(rs, from) + " -> " + rs.image_action.path + "\n");
+    ImageAction action{repacked ? ImageAction::REPACKED : ImageAction::PACKED, start_relative_path(rs, to), {}};
+    print_plan_line(rs, "pack " + start_relative_path(rs, from) + " -> " + action.path + "\n");
+    return action;
 }
 
-void note_kept(RunSettings& rs, const std::string& file, const std::string& reason)
+ImageAction note_kept(RunSettings& rs, const std::string& file, const std::string& reason)
 {
-    rs.image_action = ImageAction{ImageAction::KEPT, {}, reason};
     print_plan_line(rs, "keep " + start_relative_path(rs, file) + " (" + reason + ")\n");
+    return ImageAction{ImageAction::KEPT, {}, reason};
 }
 
 bool make_directory(RunSettings& rs, const std::string& path)

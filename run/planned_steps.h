@@ -1,6 +1,6 @@
-// The steps of a run that change the collection, told as they happen: each one is
-// recorded as the action of the image under examination (ImageAction, for the report)
-// and, in a dry run (--dry-run), printed as a line of the plan on standard output:
+// The steps of a run that change the collection, told as they happen: each one answers
+// the action it makes of the image under examination (ImageAction, which the rename step
+// hands back for the report) and, in a dry run (--dry-run), printed as a line of the plan on standard output:
 //
 //   move <from> -> <to>      a file moved (also to a parking name, and in offload runs)
 //   dupe <from> -> <to>      a file set aside in the duplicates directory
@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "run/image_action.h"
+
 struct RunSettings;
 
 // `path` (relative to the current directory of the walk, or absolute) as a path relative
@@ -23,14 +25,14 @@ struct RunSettings;
 std::string start_relative_path(const RunSettings& rs, const std::string& path);
 
 // The file `from` was moved to `to` (both relative to the current directory).
-void note_moved(RunSettings& rs, const std::string& from, const std::string& to);
+ImageAction note_moved(RunSettings& rs, const std::string& from, const std::string& to);
 // The file `from` was set aside as the duplicate `to`.
-void note_duplicate(RunSettings& rs, const std::string& from, const std::string& to);
+ImageAction note_duplicate(RunSettings& rs, const std::string& from, const std::string& to);
 // The image held by `from` was packed into the TorrentZip archive `to`, and `from` removed;
 // `repacked` when `from` was an archive.
-void note_packed(RunSettings& rs, const std::string& from, const std::string& to, bool repacked);
+ImageAction note_packed(RunSettings& rs, const std::string& from, const std::string& to, bool repacked);
 // The known image held by `file` stays where it is, for `reason` ("already named", ...).
-void note_kept(RunSettings& rs, const std::string& file, const std::string& reason);
+ImageAction note_kept(RunSettings& rs, const std::string& file, const std::string& reason);
 
 // Creates the directory `path` (relative to the current directory) as
 // platform::create_directory does, noting "mkdir" when it did not exist before. Answers

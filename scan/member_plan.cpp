@@ -15,13 +15,24 @@ bool is_image_member(const RunSettings& rs, const MemberSource& members, const A
     return !members.rules.names_choose_images || match_extension_list(rs.extension_list, member.name);
 }
 
+// The origin of `member`'s image, as identify_image hands it on: the archive's kind with
+// the member's name, and the TorrentZip verdict of the archive where one was made.
+ImageOrigin member_origin(const MemberSource& members, const ArchiveMember& member,
+                          std::string_view torrentzip_verdict = {})
+{
+    ImageOrigin origin = members.rules.origin;
+    origin.member = member.name;  // empty for a gzip file, whose inner name is never read
+    origin.torrentzip_verdict = torrentzip_verdict;
+    return origin;
+}
+
 // Reads `member` into the image buffer. Answers false when nothing is to be identified:
 // the size lies outside the window or memory ran out (prepare_image_buffer has said so),
 // or the read failed (reported here).
 bool read_member(RunSettings& rs, MemberSource& members, const ArchiveMember& member, const std::string& name,
                  uint32_t& produced)
 {
-    if (!prepare_image_buffer(rs, member.size, name)) {
+    if (!prepare_image_buffer(rs, member.size, name, member.name)) {
         return false;
     }
     MemberRead read = members.read(rs.rom_buffer.bytes.get());
@@ -30,35 +41,39 @@ bool read_member(RunSettings& rs, MemberSource& members, const ArchiveMember& me
         if (!read.detail_line.empty()) {
             emit_message(rs, "%s", read.detail_line.c_str());
         }
-        report_unreadable(rs, name, member.size, read.reason);
+        report_unreadable(rs, name, member.size, read.reason, member.name);
         return false;
     }
     produced = read.produced;
     return true;
 }
 
-// The CRC handed to identify_image with a member that was read. `could_be_spared`: outside
-// --verify the stored CRC would have spared this read had the table known it (list runs,
-// and the second phase where the rules allow it); under --verify such a member still keeps
-// the header test spared (verified_member_crc).
-uint32_t crc_after_read(const RunSettings& rs, const MemberSource& members, const ArchiveMember& member,
-                        bool could_be_spared)
+// The CRC handed to identify_image with a member that was read (`stored`: the member's
+// stored CRC, looked up). `could_be_spared`: outside --verify the stored CRC would have
+// spared this read had the table known it (list runs, and the second phase where the rules
+// allow it); under --verify such a member still keeps the header test spared
+// (verified_member_crc).
+StoredCrc crc_after_read(const RunSettings& rs, const MemberSource& members, const StoredCrc& stored,
+                         bool could_be_spared)
 {
     if (rs.opt_scan) {
-        return 0;
+        return StoredCrc{};
     }
     if (members.rules.stored_crc_kept_after_read) {
-        return member.stored_crc;
+        return stored;
     }
-    return could_be_spared ? verified_member_crc(rs, member.stored_crc) : 0;
+    return could_be_spared ? verified_member_crc(rs, stored) : StoredCrc{};
 }
 
-void read_and_identify(RunSettings& rs, MemberSource& members, const ArchiveMember& member, const std::string& name)
+// Answers the image's entry in the table, or -1 (also when it could not be read).
+int read_and_identify(RunSettings& rs, MemberSource& members, const ArchiveMember& member, const StoredCrc& stored,
+                      const std::string& name, const ImageOrigin& origin)
 {
     uint32_t produced = 0;
-    if (read_member(rs, members, member, name, produced)) {
-        identify_image(rs, crc_after_read(rs, members, member, true), produced, name, members.rules.origin);
+    if (!read_member(rs, members, member, name, produced)) {
+        return -1;
     }
+    return identify_image(rs, crc_after_read(rs, members, stored, true), produced, name, origin);
 }
 
 struct FirstPhaseCount {
@@ -68,14 +83,17 @@ struct FirstPhaseCount {
 
 // --torrentzip in list and scan runs: the ZIP's form is judged once, while it is open.
 // Answers whether the archive is to be named when it holds a known image.
-bool judge_torrentzip_form(RunSettings& rs, const MemberSource& members, std::string& why)
+// `verdict` receives the report's torrentzip column ("yes", "no: <why>"; empty when the form
+// is not judged).
+bool judge_torrentzip_form(const RunSettings& rs, const MemberSource& members, std::string& why,
+                           std::string& verdict)
 {
-    rs.torrentzip_verdict.clear();
+    verdict.clear();
     if (!rs.opt_torrentzip || !(rs.opt_list || rs.opt_scan) || members.rules.origin.source != ImageSource::ZIP_MEMBER) {
         return false;
     }
     bool in_form = members.in_torrentzip_form(&why);
-    rs.torrentzip_verdict = in_form ? "yes" : "no: " + why;
+    verdict = in_form ? "yes" : "no: " + why;
     return !in_form;
 }
 
@@ -83,7 +101,8 @@ FirstPhaseCount visit_every_member(RunSettings& rs, const std::string& name, Mem
 {
     FirstPhaseCount count;
     std::string why;
-    bool name_if_known = judge_torrentzip_form(rs, members, why);
+    std::string verdict;
+    bool name_if_known = judge_torrentzip_form(rs, members, why, verdict);
     while (const ArchiveMember* member = members.next()) {
         if (member->holds_no_image) {
             continue;
@@ -100,25 +119,25 @@ FirstPhaseCount visit_every_member(RunSettings& rs, const std::string& name, Mem
             emit_message(rs, "Overlapping member %s in %s ... skipping\n", member->name.c_str(), name.c_str());
             continue;
         }
-        rs.member_name = member->name;
+        ImageOrigin origin = member_origin(members, *member, verdict);
+        int entry = -1;
         if (rs.opt_list) {
-            if (stored_crc_suffices(rs, member->stored_crc)) {
-                identify_image(rs, member->stored_crc, member->size, name, members.rules.origin);
+            StoredCrc stored = look_up_stored_crc(rs, member->stored_crc);
+            if (stored_crc_suffices(rs, stored)) {
+                entry = identify_image(rs, stored, member->size, name, origin);
             } else {
-                read_and_identify(rs, members, *member, name);
+                entry = read_and_identify(rs, members, *member, stored, name, origin);
             }
         } else if (rs.opt_scan) {
-            read_and_identify(rs, members, *member, name);
+            // A scan run reads every member and never takes its stored CRC.
+            entry = read_and_identify(rs, members, *member, StoredCrc{}, name, origin);
         }
-        if (name_if_known && rs.image_known) {
+        if (name_if_known && entry >= 0) {
             emit_message(rs, "%s is not in TorrentZip form (%s)\n", start_relative_path(rs, name).c_str(), why.c_str());
             name_if_known = false;  // one line for each archive
         }
-        rs.image_known = false;
         ++count.member_count;
     }
-    rs.member_name.clear();
-    rs.torrentzip_verdict.clear();
     return count;
 }
 
@@ -133,25 +152,25 @@ bool identify_single_image(RunSettings& rs, const std::string& name, MemberSourc
         if (found->holds_no_image || !is_image_member(rs, members, *found) || found->overlaps_earlier_member) {
             continue;
         }
-        rs.member_name = found->name;
         // A copy: closing the archive may end the adapter's record of the member.
         const ArchiveMember member = *found;
+        ImageOrigin origin = member_origin(members, member);
         bool could_be_spared = members.rules.stored_crc_names_renamed_image;
-        if (could_be_spared && stored_crc_suffices(rs, member.stored_crc)) {
+        bool looked_up = could_be_spared || members.rules.stored_crc_kept_after_read;
+        StoredCrc stored = looked_up ? look_up_stored_crc(rs, member.stored_crc) : StoredCrc{};
+        if (could_be_spared && stored_crc_suffices(rs, stored)) {
             members.close();
-            identify_image(rs, member.stored_crc, member.size, name, members.rules.origin);
+            identify_image(rs, stored, member.size, name, origin);
             return true;
         }
         uint32_t produced = 0;
         bool read = read_member(rs, members, member, name, produced);
         // Looked at while the archive is open: a ZIP already in the form is only renamed.
-        rs.member_archive_torrentzip = packs_images(rs) && members.in_torrentzip_form();
+        origin.in_torrentzip_form = packs_images(rs) && members.in_torrentzip_form();
         members.close();
         if (read) {
-            identify_image(rs, crc_after_read(rs, members, member, could_be_spared), produced, name,
-                           members.rules.origin);
+            identify_image(rs, crc_after_read(rs, members, stored, could_be_spared), produced, name, origin);
         }
-        rs.member_archive_torrentzip = false;
         return true;
     }
     members.close();

@@ -15,8 +15,8 @@
 // With --verify no stored CRC spares a read (stored_crc_suffices, identify.h): every image
 // member is read and hashed.
 //
-// Every member handed to identify_image is named in RunSettings::member_name, which is
-// cleared after the first phase and left set by the second.
+// Every member handed to identify_image is named in the image's origin (ImageOrigin), and
+// its stored CRC is looked up in the table once.
 #pragma once
 
 #include <string>

@@ -27,12 +27,11 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     // A file that shrank since it was listed is taken with what could be read.
     uint32_t read = static_cast<uint32_t>(file.read(rs.rom_buffer.bytes.get(), size));
     file.close();
-    identify_image(rs, 0, read, name, LOOSE_IMAGE);
+    identify_image(rs, StoredCrc{}, read, name, LOOSE_IMAGE);
 }
 
 void process_file(RunSettings& rs, const std::string& name, uint32_t size)
 {
-    rs.member_name.clear();
     if (match_extension_list(".zip", name)) {
         process_zip_archive(rs, name, size);
     } else if (match_extension_list(".rar", name)) {

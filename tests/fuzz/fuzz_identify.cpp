@@ -371,7 +371,7 @@ void run_input(const uint8_t* data, size_t size)
     if (poisoned) {
         poison(rs.rom_buffer.bytes.get() + image_size, room - image_size, true);
     }
-    identify_image(rs, crc, image_size, name, origin);
+    identify_image(rs, StoredCrc{crc}, image_size, name, origin);
     if (poisoned) {
         poison(rs.rom_buffer.bytes.get() + image_size, room - image_size, false);
     }
