@@ -14,16 +14,17 @@
 //          rom ( name "Alpha (Japan).rom" size 16384 crc 1a2b3c4d md5 ... sha1 ... ) )
 //
 // Fields come in any order; a word is any bare token (so "name Foo" gives "Foo"); lines may
-// end in LF or CR LF and a UTF-8 byte-order mark may stand first. The blocks that count:
-// "clrmamepro" (the header: name, description, version, date) and "game" or "machine"
-// (its name, and "rom" blocks with name, size, crc, sha1 as in Logiqx XML; the entry is
-// named after the game's name). Other blocks and fields are read and passed over. The first
-// of a field given twice counts.
+// end in LF or CR LF and a UTF-8 byte-order mark may stand first. Texts are UTF-8; a byte
+// that starts no UTF-8 character is read as Latin-1 (utf8_text.h), as older DATs are
+// written. The blocks that count: "clrmamepro" (the header: name, description, version,
+// date) and "game" or "machine" (its name, and "rom" blocks with name, size, crc, sha1 as in
+// Logiqx XML; the entry is named after the game's name). Other blocks and fields are read
+// and passed over. The first of a field given twice counts.
 //
 // Limits and faults, each refusing the DAT with the line: a value longer than
-// DAT_MAX_ATTRIBUTE bytes, blocks nested deeper than DAT_MAX_DEPTH, a quoted value not closed
-// on its line, a comment or block not closed at the end, and a token where the grammar has
-// no place for it.
+// DAT_MAX_ATTRIBUTE bytes, a control character other than the tab in a value, blocks nested
+// deeper than DAT_MAX_DEPTH, a quoted value not closed on its line, a comment or block not
+// closed at the end, and a token where the grammar has no place for it.
 #include <array>
 #include <string>
 #include <utility>
@@ -32,6 +33,7 @@
 #include "dat/dat_game.h"
 #include "dat/dat_parser.h"
 #include "dat/dat_reader.h"
+#include "dat/utf8_text.h"
 
 namespace {
 
@@ -102,6 +104,12 @@ private:
 
     void put(char c)
     {
+        // XML cannot carry them, so such a DAT could not be written back as one (--fixdat);
+        // no DAT tool writes them.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            fail("a value holds a control character");
+            return;
+        }
         if (token_.size() == DAT_MAX_ATTRIBUTE) {
             fail("a value is too long");
             return;
@@ -236,6 +244,7 @@ private:
         if (failed_) {
             return;
         }
+        token_ = utf8_or_latin1(token_);
         if (blocks_.empty()) {
             take_top_token(kind);
             return;

@@ -94,19 +94,23 @@ TEST(ClrmameproDat, TheEntryRulesAreThoseOfEveryForm)
                               "game ( name \"Copy\" rom ( crc 00000001 ) )\n"
                               "game ( name \"Bad\" rom ( crc 1234567 ) )\n"
                               "game ( name \"NUL.txt\" rom ( crc 00000003 ) )\n"
-                              "game ( rom ( crc 00000004 ) )\n");
+                              "game ( rom ( crc 00000004 ) )\n"
+                              "game ( name \"Pok\xe9mon\ttab\" rom ( name \"\xe9.rom\" crc 00000007 ) )\n");
     std::vector<std::string> names;
     for (const DatEntry& entry : dat.entries) {
         names.push_back(entry.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha - beta [a1]", "Alpha - Beta", "NUL-.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha - beta [a1]", "Alpha - Beta", "NUL-.txt", "Pokemon tab"}));
+    // Bytes that are no UTF-8 are read as Latin-1, as older DATs are written.
+    EXPECT_EQ(dat.entries[3].game_name, "Pok\u00e9mon\ttab");
+    EXPECT_EQ(dat.entries[3].rom_name, "\u00e9.rom");
     std::vector<DatNoteKind> kinds;
     for (const DatNote& note : dat.notes) {
         kinds.push_back(note.kind);
     }
     EXPECT_EQ(kinds, (std::vector<DatNoteKind>{DatNoteKind::NAME_MADE_SAFE, DatNoteKind::SKIPPED_BAD_ROM,
                                                DatNoteKind::NAME_MADE_SAFE, DatNoteKind::SKIPPED_NO_NAME,
-                                               DatNoteKind::NAME_CLASH_TAGGED,
+                                               DatNoteKind::NAME_MADE_SAFE, DatNoteKind::NAME_CLASH_TAGGED,
                                                DatNoteKind::SKIPPED_DUPLICATE_CRC}));
 }
 
@@ -140,6 +144,9 @@ TEST(ClrmameproDat, RefusedDatsSayWhyAndWhere)
         {"no usable game", "clrmamepro ( name x )\ngame ( name x )", 0,
          "holds no usable entry (1 games read, none with exactly one ROM that has a CRC)"},
         {"a value too long", long_value, 1, "a value is too long"},
+        {"a control character", "game ( name x\n rom ( name \"a\x01" "b\" crc 00000001 ) )", 2,
+         "a value holds a control character"},
+        {"a NUL byte in a bare value", std::string("game ( name a\0b )", 17), 1, "a value holds a control character"},
         {"deep nesting", deep, 2, "blocks nested too deeply"},
     };
     for (const Case& c : cases) {
