@@ -52,7 +52,11 @@ XmlDatTarget target_of(ParseState& state) { return {*state.dat, state.entries, c
 void XMLCALL on_start_element(void* user_data, const XML_Char* name, const XML_Char** attributes)
 {
     ParseState& state = *static_cast<ParseState*>(user_data);
-    if (++state.depth > DAT_MAX_DEPTH) {
+    ++state.depth;
+    if (state.failed) {
+        return;  // the parser may still report an event after it was told to stop
+    }
+    if (state.depth > DAT_MAX_DEPTH) {
         fail(state, "elements nested too deeply");
         return;
     }
@@ -74,15 +78,17 @@ void XMLCALL on_start_element(void* user_data, const XML_Char* name, const XML_C
 void XMLCALL on_end_element(void* user_data, const XML_Char* /*name*/)
 {
     ParseState& state = *static_cast<ParseState*>(user_data);
-    XmlDatTarget target = target_of(state);
-    state.form->end_element(target, state.depth);
+    if (!state.failed && state.form) {
+        XmlDatTarget target = target_of(state);
+        state.form->end_element(target, state.depth);
+    }
     --state.depth;
 }
 
 void XMLCALL on_text(void* user_data, const XML_Char* text, int length)
 {
     ParseState& state = *static_cast<ParseState*>(user_data);
-    if (state.form) {
+    if (!state.failed && state.form) {
         state.form->text(std::string_view(text, static_cast<size_t>(length)));
     }
 }
