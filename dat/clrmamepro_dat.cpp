@@ -245,6 +245,12 @@ private:
             return;
         }
         token_ = utf8_or_latin1(token_);
+        if (token_.size() > DAT_MAX_ATTRIBUTE) {
+            // Latin-1 read as UTF-8 takes up to twice the bytes; the limit holds for the value
+            // as the program keeps it, so every value fits an XML attribute (--fixdat).
+            fail("a value is too long");
+            return;
+        }
         if (blocks_.empty()) {
             take_top_token(kind);
             return;
