@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""What --verify costs: each run with --verify against the same run without it.
+
+    verify_ratios.py ZARNMSX1 [--rounds N]
+
+Runs over the shared bench's collection ($ZARN_BENCH_DIR, default /tmp/zarn-bench, made by
+../shared/bench/ratios.py, which scripts/bench runs first):
+
+  scan loose   `scan quiet`      over loose/      (1,000 loose 32 KiB images)
+  scan zips    `scan quiet`      over msx1_cart/  (1,236 one-member deflated ZIPs)
+  list loose   `list nodb quiet` over loose/
+  list zips    `list nodb quiet` over msx1_cart/  (without --verify a list run reads no
+                                                   member; with it every known one is inflated)
+
+Each pair runs interleaved, order rotated every round, so both sides see the same machine
+state; the median of the round-by-round ratios verify / plain is printed, and its minimum.
+The known images' SHA-1s are computed whatever they turn out to be (the bench forges
+only the CRCs), so the ratio is the whole cost of confirming them. These machines are
+shared and noisy: read the ratios, never the times.
+"""
+import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
+
+BENCH = os.environ.get("ZARN_BENCH_DIR", "/tmp/zarn-bench")
+CLEAN = ("MSX1Have.txt", "MSX1Miss.txt", "MSX1Scan.txt", "MSX1DupesG.txt", "MSX1DupesL.txt",
+         "MSX1Msgs.txt", "Zarn_ZIP.txt", "Zarn_RAR.txt", "ZarnMSX1.db")
+RUNS = [("scan loose", ["scan", "quiet"], "loose"), ("scan zips", ["scan", "quiet"], "msx1_cart"),
+        ("list loose", ["list", "nodb", "quiet"], "loose"),
+        ("list zips", ["list", "nodb", "quiet"], "msx1_cart")]
+
+
+def clean(*folders):
+    for folder in folders:
+        for name in CLEAN:
+            try:
+                os.remove(os.path.join(folder, name))
+            except FileNotFoundError:
+                pass
+
+
+def timed(cmd, cwd, progdir):
+    clean(cwd, progdir)
+    start = time.perf_counter()
+    subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("binary")
+    ap.add_argument("--rounds", type=int, default=9)
+    a = ap.parse_args()
+    if not all(os.path.isdir(os.path.join(BENCH, sub)) for _, _, sub in RUNS):
+        sys.exit("no bench collection in %s: run ../shared/bench/ratios.py once first" % BENCH)
+    progdir = tempfile.mkdtemp(prefix="zarn-verify-bench-")
+    try:
+        exe = os.path.join(progdir, "ZarnMSX1")
+        shutil.copy2(a.binary, exe)
+        for title, words, sub in RUNS:
+            cwd = os.path.join(BENCH, sub)
+            plain, verify = [exe] + words, [exe] + words + ["--verify"]
+            ratios, verify_t, plain_t = [], [], []
+            for r in range(a.rounds + 1):
+                order = [("v", verify), ("p", plain)] if r % 2 == 0 else [("p", plain), ("v", verify)]
+                got = {tag: timed(cmd, cwd, progdir) for tag, cmd in order}
+                if r == 0:
+                    continue  # warm-up: page cache and binary
+                ratios.append(got["v"] / got["p"])
+                verify_t.append(got["v"])
+                plain_t.append(got["p"])
+            print("verify %-10s with %7.1f ms  without %7.1f ms  ratio median %.2f  min %.2f"
+                  % (title, 1000 * statistics.median(verify_t), 1000 * statistics.median(plain_t),
+                     statistics.median(ratios), min(ratios)))
+            clean(cwd)
+    finally:
+        shutil.rmtree(progdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
