@@ -8,6 +8,7 @@
 #include "romdata/sha1.h"
 
 #include <new>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@ struct Sha1Context {
 namespace {
 
 struct Libcrypto {
+    decltype(&OPENSSL_init_crypto) init_crypto = nullptr;
     decltype(&EVP_MD_fetch) md_fetch = nullptr;
     decltype(&EVP_MD_CTX_new) ctx_new = nullptr;
     decltype(&EVP_MD_CTX_free) ctx_free = nullptr;
@@ -28,8 +30,7 @@ struct Libcrypto {
     decltype(&EVP_DigestUpdate) update = nullptr;
     decltype(&EVP_DigestFinal_ex) finish = nullptr;
     // Fetched once: EVP_sha1() handed to every start would be looked up in the provider's
-    // tables each time. Kept to the end of the program and left to OpenSSL's own exit
-    // handler, which would run before a static destructor of ours could give it back.
+    // tables each time. Kept to the end of the program, like the library's own state.
     EVP_MD* sha1 = nullptr;
 };
 
@@ -51,6 +52,7 @@ Libcrypto load_libcrypto()
     }
     Libcrypto calls;
     std::string missing;
+    take(library, "OPENSSL_init_crypto", calls.init_crypto, missing);
     take(library, "EVP_MD_fetch", calls.md_fetch, missing);
     take(library, "EVP_MD_CTX_new", calls.ctx_new, missing);
     take(library, "EVP_MD_CTX_free", calls.ctx_free, missing);
@@ -59,6 +61,13 @@ Libcrypto load_libcrypto()
     take(library, "EVP_DigestFinal_ex", calls.finish, missing);
     if (!missing.empty()) {
         throw std::runtime_error(ZARN_LIBCRYPTO_SONAME " has no " + missing);
+    }
+    // The system's OpenSSL configuration is not read: it can choose providers and
+    // settings for programs that talk to the network, and SHA-1 is the same digest in
+    // each; reading it took 0.2 ms. Nor does the library free its state at exit, which
+    // the process's end does at no cost.
+    if (calls.init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) {
+        throw std::runtime_error(ZARN_LIBCRYPTO_SONAME " did not start");
     }
     calls.sha1 = calls.md_fetch(nullptr, "SHA1", nullptr);
     if (calls.sha1 == nullptr) {
