@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What --verify costs: each run with --verify against the same run without it.
 
-    verify_ratios.py ZARNMSX1 [--rounds N]
+    verify_ratios.py ZARNMSX1 [--rounds N]   (other words, for the shared bench, are ignored)
 
 Runs over the shared bench's collection ($ZARN_BENCH_DIR, default /tmp/zarn-bench, made by
 ../shared/bench/ratios.py, which scripts/bench runs first):
@@ -49,7 +49,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
     ap.add_argument("--rounds", type=int, default=9)
-    a = ap.parse_args()
+    a, _ = ap.parse_known_args()  # the shared bench's own words (--only) are not ours
     if not all(os.path.isdir(os.path.join(BENCH, sub)) for _, _, sub in RUNS):
         sys.exit("no bench collection in %s: run ../shared/bench/ratios.py once first" % BENCH)
     progdir = tempfile.mkdtemp(prefix="zarn-verify-bench-")
