@@ -18,7 +18,9 @@ The known images' SHA-1s are computed whatever they turn out to be (the bench fo
 only the CRCs), so the ratio is the whole cost of confirming them. These machines are
 shared and noisy: read the ratios, never the times.
 """
-import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
+import argparse, os, shutil, sys, tempfile
+
+from interleaved_runs import interleaved, timed
 
 BENCH = os.environ.get("ZARN_BENCH_DIR", "/tmp/zarn-bench")
 CLEAN = ("MSX1Have.txt", "MSX1Miss.txt", "MSX1Scan.txt", "MSX1DupesG.txt", "MSX1DupesL.txt",
@@ -37,14 +39,6 @@ def clean(*folders):
                 pass
 
 
-def timed(cmd, cwd, progdir):
-    clean(cwd, progdir)
-    start = time.perf_counter()
-    subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
@@ -59,18 +53,14 @@ def main():
         for title, words, sub in RUNS:
             cwd = os.path.join(BENCH, sub)
             plain, verify = [exe] + words, [exe] + words + ["--verify"]
-            ratios, verify_t, plain_t = [], [], []
-            for r in range(a.rounds + 1):
-                order = [("v", verify), ("p", plain)] if r % 2 == 0 else [("p", plain), ("v", verify)]
-                got = {tag: timed(cmd, cwd, progdir) for tag, cmd in order}
-                if r == 0:
-                    continue  # warm-up: page cache and binary
-                ratios.append(got["v"] / got["p"])
-                verify_t.append(got["v"])
-                plain_t.append(got["p"])
+
+            def run(cmd):
+                clean(cwd, progdir)
+                return timed(cmd, cwd)
+
+            with_ms, without_ms, median, least = interleaved(lambda: run(verify), lambda: run(plain), a.rounds)
             print("verify %-10s with %7.1f ms  without %7.1f ms  ratio median %.2f  min %.2f"
-                  % (title, 1000 * statistics.median(verify_t), 1000 * statistics.median(plain_t),
-                     statistics.median(ratios), min(ratios)))
+                  % (title, with_ms, without_ms, median, least))
             clean(cwd)
     finally:
         shutil.rmtree(progdir, ignore_errors=True)
