@@ -3,10 +3,10 @@
 //
 // The C library's allocator gives a large block (on glibc, anything past its mapping
 // threshold of 128 KiB) pages of its own and hands out an address 16 bytes past their
-// start. On a Zen 3 EPYC the kernel's copy of file data into such an address took well
-// over twice the time of a copy into an aligned one, and made a scan of loose images half
-// as slow again as its floor (docs/performance.md). A page boundary is aligned for every
-// copy routine on every CPU.
+// start. On a Zen 3 EPYC the kernel's copy of file data into such an address was 38 % of
+// a scan's time against 10 % for an aligned one, and made a scan of loose images 1.67
+// times its floor instead of 1.10 (docs/performance.md; a Zen 5 showed no difference). A
+// page boundary is aligned for every copy routine on every CPU.
 #pragma once
 
 #include <cstddef>
