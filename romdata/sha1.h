@@ -9,7 +9,9 @@
 // The bytes may arrive in pieces of any size (a member read chunk by chunk gives the same
 // digest as the whole image at once). The library fails only when it cannot get memory;
 // then these functions throw std::bad_alloc, as the C++ library's allocations do, since a
-// made-up digest would confirm or reject an image wrongly.
+// made-up digest would confirm or reject an image wrongly. On Linux the first sha1_start
+// loads libcrypto; where it is missing or lacks the functions, it throws
+// std::runtime_error naming the library (the Debian package depends on it).
 #pragma once
 
 #include <array>
