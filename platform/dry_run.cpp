@@ -355,11 +355,13 @@ void start_dry_run()
     plan().active = true;
 }
 
+#ifdef ZARN_TEST_SEAMS
 void stop_dry_run()
 {
     plan().entries.clear();
     plan().active = false;
 }
+#endif
 
 bool dry_run_active() { return plan().active; }
 

@@ -36,7 +36,8 @@ namespace platform {
 // Starts recording instead of doing, with an empty plan. Files already open stay as they
 // are: a stream opened before (a report) writes for real.
 void start_dry_run();
-// Ends the dry run and forgets the plan (for tests; a run never ends its dry run).
+// Ends the dry run and forgets the plan. A test seam (test builds only, ZARN_TEST_SEAMS): a
+// run never ends its dry run.
 void stop_dry_run();
 bool dry_run_active();
 

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+#ifdef ZARN_TEST_SEAMS
 namespace {
 
 uint64_t opens_made = 0;
@@ -19,6 +20,7 @@ uint64_t reads_made = 0;
 uint64_t file_reader_opens() { return opens_made; }
 uint64_t file_reader_reads() { return reads_made; }
 void count_file_read() { ++reads_made; }
+#endif
 
 FileReader::~FileReader() { close(); }
 
@@ -47,7 +49,9 @@ bool FileReader::open(const std::string& path)
     if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
         return false;
     }
+#ifdef ZARN_TEST_SEAMS
     ++opens_made;
+#endif
     fd_ = open_regular_file_to_read(name, size_);
     if (fd_ < 0) {
         size_ = 0;

@@ -58,6 +58,7 @@ private:
 // Counts of what FileReaders asked of the system since the program started: files opened
 // and read calls made. They let tests show that a run reads no more than it must (a list
 // run reads each one-member ZIP in one piece); nothing in the program depends on them.
+// Test seams: only test builds (ZARN_TEST_SEAMS) count and define them.
 uint64_t file_reader_opens();
 uint64_t file_reader_reads();
 

@@ -4,7 +4,12 @@
 
 namespace platform {
 
-// Counts one read call made of the system.
+// Counts one read call made of the system (test builds only, ZARN_TEST_SEAMS; the shipped
+// program counts nothing).
+#ifdef ZARN_TEST_SEAMS
 void count_file_read();
+#else
+inline void count_file_read() {}
+#endif
 
 }  // namespace platform

@@ -27,6 +27,7 @@ std::string output_file_path(const ConsoleState& console, const std::string& nam
     return path + with_txt(name);
 }
 
+#ifdef ZARN_TEST_SEAMS
 static std::string& fallback_root_override()
 {
     static std::string dir;
@@ -34,10 +35,16 @@ static std::string& fallback_root_override()
 }
 
 void set_fallback_root_for_testing(const std::string& dir) { fallback_root_override() = dir; }
+#endif
 
 std::string fallback_output_file_path(const std::string& name)
 {
-    std::string root = fallback_root_override().empty() ? platform::fallback_root_directory() : fallback_root_override();
+    std::string root = platform::fallback_root_directory();
+#ifdef ZARN_TEST_SEAMS
+    if (!fallback_root_override().empty()) {
+        root = fallback_root_override();
+    }
+#endif
     if (root.empty() || root.back() != platform::PATH_SEPARATOR) {
         root += platform::PATH_SEPARATOR;
     }

@@ -22,7 +22,7 @@ std::string output_file_path(const ConsoleState& console, const std::string& nam
 std::string fallback_output_file_path(const std::string& name);
 
 // Tests point the fall-back place at a folder of their own instead of "/"; an empty text
-// restores the platform's.
+// restores the platform's. A test seam: test builds only (ZARN_TEST_SEAMS).
 void set_fallback_root_for_testing(const std::string& dir);
 
 // Opens `name` by the placement rule with a C stream mode ("r", "rb", "w", "wb", "a").

@@ -281,17 +281,23 @@ void decode_lz_symbol(Rar20Decoder& d)
 }
 
 
+#ifdef ZARN_TEST_SEAMS
 uint64_t entries_decoded = 0;
 uint64_t windows_made = 0;
+#endif
 
 }  // namespace
 
+#ifdef ZARN_TEST_SEAMS
 uint64_t rar20_entries_decoded() { return entries_decoded; }
 uint64_t rar20_windows_made() { return windows_made; }
+#endif
 
 bool init_rar20_decoder(Rar20Decoder& decoder)
 {
+#ifdef ZARN_TEST_SEAMS
     ++windows_made;
+#endif
     try {
         decoder.window.assign(RAR20_WINDOW_SIZE, 0);
     } catch (const std::bad_alloc&) {
@@ -319,7 +325,9 @@ bool decode_entry(Rar20Decoder& d, PackedSource& source, uint64_t unpacked_size,
     if (d.window.size() != RAR20_WINDOW_SIZE) {
         return false;
     }
+#ifdef ZARN_TEST_SEAMS
     ++entries_decoded;
+#endif
     Delivery delivery{output, unpacked_size};
     if (!solid) {
         reset_decoder(d);

@@ -99,7 +99,8 @@ bool decode_entry(Rar20Decoder& decoder, PackedSource& source, uint64_t unpacked
 
 // Counts since the program started: entries decoded and windows allocated. They let tests
 // show that a scan of a solid chain decodes each member once and that the window is made
-// once per run; nothing in the program depends on them.
+// once per run; nothing in the program depends on them. Test seams: only test builds
+// (ZARN_TEST_SEAMS) count and define them, never the shipped program.
 uint64_t rar20_entries_decoded();
 uint64_t rar20_windows_made();
 

@@ -9,7 +9,9 @@ namespace {
 // Size of one block of compressed input.
 constexpr size_t INFLATE_INPUT_BLOCK = 32768;
 
+#ifdef ZARN_TEST_SEAMS
 uint64_t inflate_runs = 0;
+#endif
 
 // The one inflate state of the program: made by the first member, reset for every later
 // one, ended when the program ends. A state of its own per member would cost an
@@ -51,12 +53,16 @@ alignas(4096) uint8_t input_block[INFLATE_INPUT_BLOCK + 1];
 
 }  // namespace
 
+#ifdef ZARN_TEST_SEAMS
 uint64_t zip_inflate_count() { return inflate_runs; }
+#endif
 
 bool inflate_zip_member(platform::FileReader& file, int64_t data_offset, uint32_t compressed_size, uint8_t* dest,
                         uint32_t uncompressed_size)
 {
+#ifdef ZARN_TEST_SEAMS
     ++inflate_runs;
+#endif
 
     z_stream* stream = run_inflater.fresh_stream();
     if (stream == nullptr) {

@@ -20,5 +20,6 @@ bool inflate_zip_member(platform::FileReader& file, int64_t data_offset, uint32_
                         uint32_t uncompressed_size);
 
 // Number of inflate_zip_member runs since the program started. Lets tests show that a
-// walk which only lists the directory never decompresses anything.
+// walk which only lists the directory never decompresses anything. A test seam: only test
+// builds (ZARN_TEST_SEAMS) count and define it, never the shipped program.
 uint64_t zip_inflate_count();
