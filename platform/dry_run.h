@@ -21,6 +21,9 @@
 // The state is kept by absolute path, formed from the current directory with "." levels
 // dropped and ".." levels taken back by text.
 //
+// The operations of file_system.h and name_to_open choose between the real file system and
+// the planned state (file_system.cpp); the planned state is planned_file_system.cpp.
+//
 // Limits: a directory that exists only in the plan cannot be made current (no walk mode
 // enters a directory made by the same run: those that walk subdirectories create none).
 // On POSIX names are compared exactly, letter case included, except that a move to
@@ -41,12 +44,10 @@ void start_dry_run();
 void stop_dry_run();
 bool dry_run_active();
 
-// For the platform's streams: the name to open for reading `path` in the planned state
-// (`path` itself, or where the planned name's bytes really lie). Answers false when the
-// planned state has no file of that name.
-bool dry_run_source_for_reading(const std::string& path, std::string& source);
-
-// True for stream modes that write ("w", "a", "r+" and their binary forms).
-bool stream_mode_writes(const char* mode);
+// For the platform's streams: the name a stream opens for `path` with the C stream `mode`.
+// Outside a dry run that is `path`. In a dry run, a mode that writes ("w", "a", "+")
+// opens the null device, and one that reads opens where the planned state keeps the bytes
+// of `path`; answers false when the planned state has no file of that name.
+bool name_to_open(const std::string& path, const char* mode, std::string& name);
 
 }  // namespace platform

@@ -44,9 +44,9 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept
 bool FileReader::open(const std::string& path)
 {
     close();
-    std::string name = path;
+    std::string name;
     // A dry run reads the bytes that the planned state holds under that name.
-    if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
+    if (!name_to_open(path, "rb", name)) {
         return false;
     }
 #ifdef ZARN_TEST_SEAMS

@@ -5,7 +5,6 @@
 #include <cstdarg>
 
 #include "platform/dry_run.h"
-#include "platform/native_file_system.h"
 
 namespace platform {
 
@@ -25,15 +24,10 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
 
 bool FileStream::open(const std::string& path, const char* mode)
 {
-    std::string name = path;
-    if (dry_run_active()) {
-        // A dry run writes nothing and reads the files where the plan has put them.
-        if (stream_mode_writes(mode)) {
-            name = native::null_device();
-        } else if (!dry_run_source_for_reading(path, name)) {
-            close();
-            return false;
-        }
+    std::string name;
+    if (!name_to_open(path, mode, name)) {
+        close();
+        return false;
     }
     return open_despite_dry_run(name, mode);
 }

@@ -13,8 +13,8 @@ GzStream::~GzStream() { close(); }
 bool GzStream::open(const std::string& path)
 {
     close();
-    std::string name = path;
-    if (dry_run_active() && !dry_run_source_for_reading(path, name)) {
+    std::string name;
+    if (!name_to_open(path, "rb", name)) {
         return false;
     }
     int fd = open_for_reading(name);

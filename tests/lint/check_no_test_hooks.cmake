@@ -9,6 +9,7 @@ set(seams
   "platform::move_hooks::"
   "set_fallback_root_for_testing"
   "platform::stop_dry_run"
+  "platform::planned::stop"
   "rar::rar20_entries_decoded"
   "rar::rar20_windows_made"
   "zip_inflate_count"

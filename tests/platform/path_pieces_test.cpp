@@ -66,4 +66,39 @@ TEST(PathPieces, LongPathsAreCutAtSeparatorsIntoPiecesThatFit)
     EXPECT_TRUE(platform::pieces_within(native_path("/a/bbbbbbbbbbbbbbbb"), 12).empty()) << "one level too long";
 }
 
+// The keys of a dry run's plan: absolute paths in one form, whatever way they were written.
+struct AbsoluteCase {
+    const char* path;
+    const char* normalized;
+    const char* parent;
+    const char* last_level;
+};
+
+const AbsoluteCase ABSOLUTE_CASES[] = {
+    {"/a/b/c", "/a/b/c", "/a/b", "c"},
+    {"/a/./b//c/", "/a/b/c", "/a/b", "c"},
+    {"/a/b/../c", "/a/c", "/a", "c"},
+    {"/a/../../b", "/b", "/", "b"},
+    {"/a", "/a", "/", "a"},
+    {"/", "/", "/", "/"},
+};
+
+TEST(PathPieces, AbsolutePathsHaveOneFormWithParentAndLastLevel)
+{
+    for (const AbsoluteCase& c : ABSOLUTE_CASES) {
+        SCOPED_TRACE(c.path);
+        std::string path = native_path(c.path);
+        ASSERT_EQ(platform::root_length(path), 1u);
+        std::string normalized = platform::normalized_absolute(path);
+        EXPECT_EQ(normalized, native_path(c.normalized));
+        EXPECT_EQ(platform::parent_of(normalized), native_path(c.parent));
+        EXPECT_EQ(platform::last_level_of(normalized), native_path(c.last_level));
+        if (normalized != native_path("/")) {
+            EXPECT_EQ(platform::child_path(platform::parent_of(normalized), platform::last_level_of(normalized)),
+                      normalized);
+        }
+    }
+    EXPECT_EQ(platform::root_length("a/b"), 0u) << "a relative path has no root";
+}
+
 }  // namespace

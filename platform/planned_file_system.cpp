@@ -1,10 +1,8 @@
-// The dry-run overlay, and the public operations of file_system.h that hand over to it or
-// to the platform's own calls. Portable: the platform's own rules come from
-// native_file_system.h.
-#include "platform/dry_run.h"
+// The planned back end of the file system: the dry-run overlay (dry_run.h). Portable: the
+// platform's own rules come from native_file_system.h, the paths' from path_pieces.h.
+#include "platform/planned_file_system.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -12,8 +10,9 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/native_file_system.h"
+#include "platform/path_pieces.h"
 
-namespace platform {
+namespace platform::planned {
 
 namespace {
 
@@ -68,92 +67,16 @@ Plan& plan()
     return the_plan;
 }
 
-bool is_separator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
-// The length of the root of an absolute path ("/", "C:\", the "\\" of a network path),
-// 0 for a relative path.
-size_t root_length(const std::string& path)
-{
-#ifdef _WIN32
-    if (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) {
-        return 3;
-    }
-    if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
-        return 2;
-    }
-#endif
-    return !path.empty() && is_separator(path[0]) ? 1 : 0;
-}
-
 // `path` as an absolute path with one separator between levels, "." levels dropped and
 // ".." levels taken back: the key of the plan.
 std::string absolute_path(const std::string& path)
 {
-    std::string full = path;
-    if (root_length(path) == 0) {
-        std::string current;
-        get_current_directory(current);
-        full = current + PATH_SEPARATOR + path;
+    if (root_length(path) > 0) {
+        return normalized_absolute(path);
     }
-    size_t root = root_length(full);
-    std::vector<std::string> levels;
-    size_t start = root;
-    while (start <= full.size()) {
-        size_t end = start;
-        while (end < full.size() && !is_separator(full[end])) {
-            ++end;
-        }
-        std::string level = full.substr(start, end - start);
-        if (level == "..") {
-            if (!levels.empty()) {
-                levels.pop_back();
-            }
-        } else if (!level.empty() && level != ".") {
-            levels.push_back(level);
-        }
-        start = end + 1;
-    }
-    std::string result = full.substr(0, root);
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (i > 0) {
-            result += PATH_SEPARATOR;
-        }
-        result += levels[i];
-    }
-    return result;
-}
-
-// The directory holding an absolute path (the root holds itself).
-std::string parent_of(const std::string& absolute)
-{
-    size_t root = root_length(absolute);
-    size_t cut = absolute.size();
-    while (cut > root && !is_separator(absolute[cut - 1])) {
-        --cut;
-    }
-    return absolute.substr(0, cut > root ? cut - 1 : root);
-}
-
-// The last level of an absolute path (the root names itself).
-std::string last_level_of(const std::string& absolute)
-{
-    std::string parent = parent_of(absolute);
-    if (parent.size() == absolute.size()) {
-        return absolute;
-    }
-    return absolute.substr(parent.size() > root_length(parent) ? parent.size() + 1 : parent.size());
-}
-
-std::string child_path(const std::string& dir, const std::string& name)
-{
-    return dir.size() > root_length(dir) ? dir + PATH_SEPARATOR + name : dir + name;
+    std::string current;
+    get_current_directory(current);
+    return normalized_absolute(current + PATH_SEPARATOR + path);
 }
 
 const PlannedEntry* planned_at(const std::string& absolute)
@@ -347,25 +270,23 @@ DirListingHandle planned_listing(const std::string& dir)
 
 }  // namespace
 
-bool is_absolute_path(const std::string& path) { return root_length(path) > 0; }
-
-void start_dry_run()
+void start()
 {
     plan().entries.clear();
     plan().active = true;
 }
 
 #ifdef ZARN_TEST_SEAMS
-void stop_dry_run()
+void stop()
 {
     plan().entries.clear();
     plan().active = false;
 }
 #endif
 
-bool dry_run_active() { return plan().active; }
+bool active() { return plan().active; }
 
-bool dry_run_source_for_reading(const std::string& path, std::string& source)
+bool source_for_reading(const std::string& path, std::string& source)
 {
     const PlannedEntry* planned = planned_at(absolute_path(path));
     if (planned == nullptr) {
@@ -379,43 +300,17 @@ bool dry_run_source_for_reading(const std::string& path, std::string& source)
     return true;
 }
 
-bool stream_mode_writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
-
-DirListingHandle open_listing(const std::string& dir)
-{
-    return plan().active ? planned_listing(dir) : native::open_listing(dir);
-}
-
-DirListingHandle open_walk_listing() { return plan().active ? planned_listing(".") : native::open_walk_listing(); }
+DirListingHandle open_listing(const std::string& dir) { return planned_listing(dir); }
 
 bool stat_entry(const std::string& path, DirEntry& entry)
 {
-    if (!plan().active) {
-        return native::stat_entry(path, entry);
-    }
     return !path.empty() && describe(path, absolute_path(path), entry);
 }
 
-MoveResult move_file(const std::string& from, const std::string& to)
-{
-    return plan().active ? planned_move(from, to) : native::move_file(from, to);
-}
+MoveResult move_file(const std::string& from, const std::string& to) { return planned_move(from, to); }
 
-bool create_directory(const std::string& path)
-{
-    return plan().active ? planned_create_directory(path) : native::create_directory(path);
-}
+bool create_directory(const std::string& path) { return planned_create_directory(path); }
 
-bool remove_file(const std::string& path)
-{
-    return plan().active ? planned_remove_file(path) : native::remove_file(path);
-}
+bool remove_file(const std::string& path) { return planned_remove_file(path); }
 
-// A dry run's writes all go to the null device: the replacement that ends one is a write
-// too, and changes nothing.
-bool replace_file(const std::string& from, const std::string& to)
-{
-    return plan().active || native::replace_file(from, to);
-}
-
-}  // namespace platform
+}  // namespace platform::planned
