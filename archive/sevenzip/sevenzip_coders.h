@@ -1,0 +1,31 @@
+// The coders (compression methods and filters) a 7z folder may name, and which of them
+// the decoding (libarchive 3.6) can undo.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/sevenzip/sevenzip_header.h"
+
+namespace sevenzip {
+
+enum class CoderSupport { DECODED, ENCRYPTED, UNSUPPORTED };
+
+CoderSupport coder_support(const std::vector<uint8_t>& id);
+
+// The coder's usual name ("LZMA2", "BCJ2", "AES-256", "Zstd" ...), or its id in
+// hexadecimal for one this table does not know.
+std::string coder_name(const std::vector<uint8_t>& id);
+
+// The dictionary size an LZMA or LZMA2 coder states in its properties; none for other
+// coders or for properties that state none.
+std::optional<uint64_t> coder_dictionary(const Coder& coder);
+
+inline constexpr uint8_t CODER_COPY = 0x00;
+bool is_lzma(const std::vector<uint8_t>& id);
+bool is_lzma2(const std::vector<uint8_t>& id);
+bool is_copy(const std::vector<uint8_t>& id);
+
+}  // namespace sevenzip
