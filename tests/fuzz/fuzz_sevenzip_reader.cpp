@@ -1,0 +1,93 @@
+// Fuzz target for the 7z reader, header and decoding: the input is written to a file (the
+// reader only reads files), its listing is read, and every member the scanning layer could
+// read (a stream of at most the image window) is decoded into a buffer of exactly its
+// stated size, in archive order, as the member plan takes them.
+// Decoding stays bounded: a member is read only when the bytes of its block up to its end
+// stay within OUTPUT_LIMIT_PER_INPUT; memory stays bounded by the input plus one member.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+#include "archive/sevenzip/sevenzip_reader.h"
+#include "platform/file_stream.h"
+
+namespace {
+
+constexpr size_t INPUT_LIMIT = 1 << 20;
+constexpr uint64_t MEMBER_LIMIT = 525312;
+constexpr uint64_t OUTPUT_LIMIT_PER_INPUT = 16u << 20;
+
+volatile uLong checksum_sink = 0;
+
+struct InputFile {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("fuzz_sevenzip_reader_" + std::to_string(getpid()) + ".7z"))
+                           .string();
+    ~InputFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
+const std::string& input_path()
+{
+    static const InputFile file;
+    return file.path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > INPUT_LIMIT) {
+        return 0;
+    }
+    {
+        platform::FileStream out;
+        if (!out.open(input_path(), "wb") || !out.write(data, size) || !out.close()) {
+            return 0;
+        }
+    }
+    sevenzip::SevenZipArchive archive;
+    SevenZipFailure failure;
+    if (!archive.load(input_path(), failure)) {
+        if (!failure.is_reported()) {
+            __builtin_trap();  // a refusal always says why
+        }
+        return 0;
+    }
+    uint64_t output = 0;
+    uLong checksum = 0;
+    const std::vector<sevenzip::Entry>& entries = archive.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const sevenzip::Entry& entry = entries[i];
+        if (entry.name.find('\0') != std::string::npos) {
+            __builtin_trap();  // a name is a text: it ends at its first zero
+        }
+        if (entry.has_stream != (entry.folder >= 0)) {
+            __builtin_trap();
+        }
+        if (!entry.has_stream || entry.size > MEMBER_LIMIT || entry.offset_in_folder > OUTPUT_LIMIT_PER_INPUT ||
+            output + entry.offset_in_folder + entry.size > OUTPUT_LIMIT_PER_INPUT) {
+            continue;
+        }
+        output += entry.size;
+        std::vector<uint8_t> buffer(static_cast<size_t>(entry.size));
+        size_t produced = 0;
+        SevenZipFailure read_failure;
+        bool ok = archive.read(i, buffer.data(), produced, read_failure);
+        if (ok == read_failure.is_reported() || (ok && produced != entry.size)) {
+            __builtin_trap();  // every failure, and only a failure, comes with its message
+        }
+        if (ok) {
+            checksum = crc32(checksum, buffer.data(), static_cast<uInt>(produced));
+        }
+    }
+    checksum_sink = checksum;
+    return 0;
+}
