@@ -1,6 +1,7 @@
-// Images inside 7z archives, end to end: the ZIP rules over archives that Debian's 7z
-// made, which archives rename runs move, what list and scan runs see, and how damaged,
-// lying and encrypted archives are reported in "Zarn_7Z.txt".
+// Images inside 7z archives, end to end, beyond the cases every kind of archive shares
+// (container_cases_test.cpp): the ZIP rules over archives that Debian's 7z made, which
+// archives rename runs move, and how lying and encrypted archives are reported in
+// "Zarn_7Z.txt".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,27 +100,6 @@ TEST(SevenZipMembers, SeveralImagesOrAProgramKeepAnArchiveInPlace)
     }
 }
 
-TEST(SevenZipMembers, ListAndScanSeeEveryImageOfASolidBlockUnderTheArchiveName)
-{
-    SKIP_UNLESS_7Z();
-    Sandbox box;
-    auto unknown = make_image(16384, 9);
-    box.write("pack.7z", make_7z({{"a.rom", make_known_image(1)}, {"b.rom", make_known_image(2)},
-                                  {"c.rom", unknown}, {"dir/", {}}, {"empty.rom", {}}},
-                                 ""));
-    box.run({"list"});
-    std::string have = box.read_text("MSX1Have.txt");
-    EXPECT_NE(have.find(known_name_at(1) + "\n"), std::string::npos);
-    EXPECT_NE(have.find(known_name_at(2) + "\n"), std::string::npos);
-    box.run({"scan"});
-    std::string scan = box.read_text("MSX1Scan.txt");
-    for (uint32_t crc : {known_crc_at(1), known_crc_at(2), crc32_of(unknown)}) {
-        EXPECT_NE(scan.find(scan_line(crc, "pack")), std::string::npos) << scan;
-    }
-    EXPECT_EQ(scan.size(), 3 * scan_line(0, "pack").size());
-    EXPECT_FALSE(box.exists("Zarn_7Z.txt"));
-}
-
 TEST(SevenZipMembers, AKnownStoredCrcIsTrustedByListAndRenameRunsAndCheckedWhenDecoded)
 {
     SKIP_UNLESS_7Z();
@@ -154,7 +134,7 @@ TEST(SevenZipMembers, AKnownStoredCrcIsTrustedByListAndRenameRunsAndCheckedWhenD
     }
 }
 
-TEST(SevenZipMembers, UnreadableArchivesAreReportedLoggedAndTheWalkGoesOn)
+TEST(SevenZipMembers, EncryptedArchivesAreReportedLoggedAndTheWalkGoesOn)
 {
     SKIP_UNLESS_7Z();
     struct Case {
@@ -165,9 +145,6 @@ TEST(SevenZipMembers, UnreadableArchivesAreReportedLoggedAndTheWalkGoesOn)
     };
     const Bytes image = make_image(16384, 4);
     const std::vector<Case> cases = {
-        {"not an archive", Bytes(100, 'x'),
-         "Error in 7z file a.7z\nThe 7z file seems to be corrupt, please check it\na.7z is not a 7z file\n",
-         "Error in 7z file a.7z: Signature\n"},
         {"encrypted header", make_7z({{"m.rom", image}}, "-pSecret -mhe=on"),
          "a.7z is encrypted, skipping\na.7z is not a 7z file\n", "Error in 7z file a.7z: Encrypted header\n"},
         {"encrypted member", make_7z({{"m.rom", image}}, "-pSecret"),
