@@ -89,8 +89,14 @@ bool is_copy(const std::vector<uint8_t>& id) { return id == std::vector<uint8_t>
 bool is_lzma(const std::vector<uint8_t>& id) { return id == std::vector<uint8_t>{0x03, 0x01, 0x01}; }
 bool is_lzma2(const std::vector<uint8_t>& id) { return id == std::vector<uint8_t>{0x21}; }
 
-std::optional<uint64_t> coder_dictionary(const Coder& coder)
+bool is_ppmd(const std::vector<uint8_t>& id) { return id == std::vector<uint8_t>{0x03, 0x04, 0x01}; }
+
+std::optional<uint64_t> coder_memory(const Coder& coder)
 {
+    // PPMd: the model order, then the model's size as 4 little-endian bytes.
+    if (is_ppmd(coder.id) && coder.properties.size() >= 5) {
+        return read_le32(coder.properties.data() + 1);
+    }
     // LZMA: a properties byte, then the dictionary size as 4 little-endian bytes.
     if (is_lzma(coder.id) && coder.properties.size() >= 5) {
         return read_le32(coder.properties.data() + 1);

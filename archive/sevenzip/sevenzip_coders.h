@@ -19,13 +19,15 @@ CoderSupport coder_support(const std::vector<uint8_t>& id);
 // hexadecimal for one this table does not know.
 std::string coder_name(const std::vector<uint8_t>& id);
 
-// The dictionary size an LZMA or LZMA2 coder states in its properties; none for other
-// coders or for properties that state none.
-std::optional<uint64_t> coder_dictionary(const Coder& coder);
+// The memory a coder's properties make its decoder allocate whatever the data: the
+// dictionary of LZMA and LZMA2, the model of PPMd. None for other coders (their memory is
+// fixed) or for properties that state none.
+std::optional<uint64_t> coder_memory(const Coder& coder);
 
 inline constexpr uint8_t CODER_COPY = 0x00;
 bool is_lzma(const std::vector<uint8_t>& id);
 bool is_lzma2(const std::vector<uint8_t>& id);
 bool is_copy(const std::vector<uint8_t>& id);
+bool is_ppmd(const std::vector<uint8_t>& id);
 
 }  // namespace sevenzip

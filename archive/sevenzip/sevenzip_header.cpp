@@ -11,6 +11,13 @@ namespace {
 // the bound keeps a header from describing a chain nobody can decode.
 constexpr uint64_t MOST_CODERS = 64;
 constexpr uint64_t MOST_CODER_STREAMS = 64;
+// A minimal folder takes 3 bytes of header, a minimal member a bit; a header of a few
+// megabytes could so describe millions of them and the records would take gigabytes.
+// No archive of cartridge images comes near this many; more are refused.
+constexpr uint64_t MOST_FOLDERS = MOST_SEVENZIP_ENTRIES;
+// Coders, bind pairs and packed-stream indices of all folders together, for the same
+// reason: a few per folder of any real archive.
+constexpr uint64_t MOST_FOLDER_RECORDS = 4 * MOST_FOLDERS;
 
 std::vector<bool> read_bits(ByteCursor& in, uint64_t count)
 {
@@ -54,6 +61,9 @@ bool read_pack_info(ByteCursor& in, Streams& streams)
 {
     streams.pack_position = in.number();
     uint64_t count = in.count();
+    if (count > MOST_FOLDER_RECORDS) {
+        return false;
+    }
     for (;;) {
         uint8_t id = in.byte();
         if (in.failed()) {
@@ -76,12 +86,13 @@ bool read_pack_info(ByteCursor& in, Streams& streams)
     return !in.failed() && streams.pack_sizes.size() == count;
 }
 
-bool read_folder(ByteCursor& in, Folder& folder)
+bool read_folder(ByteCursor& in, Folder& folder, uint64_t& records)
 {
     uint64_t coder_count = in.count();
     if (coder_count == 0 || coder_count > MOST_CODERS) {
         return false;
     }
+    records += coder_count;
     uint64_t total_in = 0;
     uint64_t total_out = 0;
     for (uint64_t i = 0; i < coder_count && !in.failed(); ++i) {
@@ -111,7 +122,12 @@ bool read_folder(ByteCursor& in, Folder& folder)
         total_out += coder.out_streams;
         folder.coders.push_back(std::move(coder));
     }
-    if (in.failed() || total_out == 0 || total_in < total_out - 1) {
+    if (in.failed() || total_out == 0 || total_in < total_out - 1 || total_in > MOST_CODER_STREAMS ||
+        total_out > MOST_CODER_STREAMS) {
+        return false;
+    }
+    records += total_in + total_out;
+    if (records > MOST_FOLDER_RECORDS) {
         return false;
     }
     std::vector<bool> in_bound(static_cast<size_t>(total_in), false);
@@ -152,14 +168,15 @@ bool read_unpack_info(ByteCursor& in, Streams& streams)
     if (in.byte() != SEVENZIP_FOLDER) {
         return false;
     }
-    uint64_t count = in.count();
-    if (in.byte() != 0) {
-        return false;  // folders kept in another stream: 7-Zip never writes them
+    uint64_t count = in.count(3);
+    if (count > MOST_FOLDERS || in.byte() != 0) {
+        return false;  // too many, or kept in another stream (which 7-Zip never writes)
     }
     streams.folders.resize(static_cast<size_t>(count));
     uint64_t pack_stream = 0;
+    uint64_t records = 0;
     for (Folder& folder : streams.folders) {
-        if (!read_folder(in, folder)) {
+        if (!read_folder(in, folder, records)) {
             return false;
         }
         folder.first_pack_stream = pack_stream;
@@ -215,8 +232,10 @@ bool read_substreams_info(ByteCursor& in, Streams& streams, uint64_t header_size
         for (Folder& folder : streams.folders) {
             folder.file_streams = in.number();
             total += folder.file_streams;
-            // Every stream but a folder's last needs a size of at least one byte.
-            if (folder.file_streams > header_size || total > header_size + streams.folders.size()) {
+            // Every stream but a folder's last needs a size of at least one byte, and every
+            // stream is a member's, of which there are at most so many.
+            if (folder.file_streams > header_size || total > header_size + streams.folders.size() ||
+                total > MOST_SEVENZIP_ENTRIES) {
                 return false;
             }
         }
@@ -384,6 +403,9 @@ bool read_file_property(uint64_t type, ByteCursor& in, uint64_t file_count, File
         if (in.byte() != 0) {
             return false;
         }
+        if (file_count > in.remaining() / 2) {
+            return false;  // each name takes at least its zero
+        }
         files.names.assign(static_cast<size_t>(file_count), std::string());
         for (std::string& name : files.names) {
             if (!read_name(in, name)) {
@@ -411,7 +433,7 @@ bool read_files_info(ByteCursor& in, Header& header)
     const Streams& streams = header.streams;
     // Each file either takes a stream or is marked in the empty-stream bits.
     uint64_t file_count = in.number();
-    if (file_count > streams.stream_sizes.size() + 8 * in.remaining()) {
+    if (file_count > MOST_SEVENZIP_ENTRIES || file_count > streams.stream_sizes.size() + 8 * in.remaining()) {
         return false;
     }
     FileProperties files;
@@ -427,6 +449,13 @@ bool read_files_info(ByteCursor& in, Header& header)
         if (in.failed() || !read_file_property(type, property, file_count, files)) {
             return false;
         }
+    }
+    uint64_t empty_streams = 0;
+    for (bool bit : files.empty_stream) {
+        empty_streams += bit ? 1 : 0;
+    }
+    if (file_count - empty_streams != streams.stream_sizes.size()) {
+        return false;  // every stream belongs to one file, every other file is empty
     }
     header.entries.resize(static_cast<size_t>(file_count));
     size_t stream = 0;

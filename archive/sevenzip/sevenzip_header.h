@@ -64,7 +64,14 @@ struct Entry {
 struct Header {
     Streams streams;
     std::vector<Entry> entries;
+    // The largest memory (coder_memory, sevenzip_coders.h) a coder of the encoded header
+    // states; 0 for a plain header. Set by the listing (sevenzip_listing.h).
+    uint64_t header_memory = 0;
 };
+
+// The most members, and the most folders, a header may describe: bounds the memory its
+// records take, whatever a small (or well-packed) header claims.
+inline constexpr uint64_t MOST_SEVENZIP_ENTRIES = 1 << 18;
 
 // What the top of a next header says it is.
 enum class HeaderKind { PLAIN, ENCODED, DAMAGED };

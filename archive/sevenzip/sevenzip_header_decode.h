@@ -15,7 +15,7 @@ namespace sevenzip {
 
 // The most bytes an unpacked header may take. A header of a hundred thousand members is
 // a few megabytes; a larger claim is refused before anything is allocated.
-inline constexpr uint64_t HEADER_UNPACKED_MAX = 64ull << 20;
+inline constexpr uint64_t HEADER_UNPACKED_MAX = 16ull << 20;
 
 // Unpacks `folder` (one Copy, LZMA or LZMA2 coder) from its packed bytes into `out`
 // (`folder.unpacked_size()` bytes, at most HEADER_UNPACKED_MAX) and checks the folder's

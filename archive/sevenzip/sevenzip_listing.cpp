@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/sevenzip/sevenzip_coders.h"
 #include "archive/sevenzip/sevenzip_cursor.h"
 #include "archive/sevenzip/sevenzip_format.h"
 #include "archive/sevenzip/sevenzip_header_decode.h"
@@ -103,6 +104,7 @@ bool read_listing(platform::FileReader& file, Header& header, SevenZipFailure& f
         failure = sevenzip_corrupt("Header CRC");
         return false;
     }
+    uint64_t header_memory = 0;
     for (int level = 0; level < MOST_HEADER_LEVELS; ++level) {
         HeaderKind kind = header_kind(bytes.data(), bytes.size());
         if (kind == HeaderKind::PLAIN) {
@@ -110,12 +112,18 @@ bool read_listing(platform::FileReader& file, Header& header, SevenZipFailure& f
                 failure = sevenzip_corrupt("Damaged header");
                 return false;
             }
+            header.header_memory = header_memory;
             return true;
         }
         Streams streams;
         if (kind == HeaderKind::DAMAGED || !parse_encoded_header(bytes.data(), bytes.size(), streams)) {
             failure = sevenzip_corrupt("Damaged header");
             return false;
+        }
+        for (const Folder& folder : streams.folders) {
+            for (const Coder& coder : folder.coders) {
+                header_memory = std::max(header_memory, coder_memory(coder).value_or(0));
+            }
         }
         std::vector<uint8_t> unpacked;
         if (!unpack_encoded(file, streams, unpacked, failure)) {

@@ -10,7 +10,7 @@ namespace sevenzip {
 
 // The most bytes a next header may take on disk: it is read whole, and no archive of
 // cartridge images needs more.
-inline constexpr uint64_t HEADER_ON_DISK_MAX = 64ull << 20;
+inline constexpr uint64_t HEADER_ON_DISK_MAX = 16ull << 20;
 
 // Reads the listing of the archive open in `file`. Answers false with `failure` set when
 // the file is no 7z archive this reader can list: not one at all ("Signature"), a format

@@ -14,7 +14,7 @@ uint64_t decode_budget(uint64_t archive_size)
     return std::max<uint64_t>(64ull << 20, archive_size * 1024);
 }
 
-bool SevenZipArchive::open(const std::string& path, SevenZipFailure& failure)
+bool SevenZipArchive::load(const std::string& path, SevenZipFailure& failure)
 {
     close();
     platform::FileReader file;
@@ -50,8 +50,8 @@ bool SevenZipArchive::folder_decodable(int64_t folder, SevenZipFailure& failure)
             failure = sevenzip_unsupported("Unsupported coder " + coder_name(coder.id));
             return false;
         }
-        std::optional<uint64_t> dictionary = coder_dictionary(coder);
-        if (dictionary && *dictionary > DICTIONARY_MAX) {
+        std::optional<uint64_t> memory = coder_memory(coder);
+        if (memory && *memory > DICTIONARY_MAX) {
             failure = sevenzip_unsupported("Dictionary larger than 1536 MiB");
             return false;
         }
@@ -85,6 +85,11 @@ bool SevenZipArchive::read(size_t index, uint8_t* dest, size_t& produced, SevenZ
     const Entry& entry = header_.entries[index];
     if (!entry.has_stream) {
         return true;
+    }
+    // libarchive unpacks an encoded header again, with the dictionary it states.
+    if (header_.header_memory > DICTIONARY_MAX) {
+        failure = sevenzip_unsupported("Dictionary larger than 1536 MiB");
+        return false;
     }
     if (!folder_decodable(entry.folder, failure)) {
         return false;

@@ -2,15 +2,17 @@
 // CRC-32 and size of every member, read by this program itself) and the members' bytes
 // decoded by libarchive (sevenzip_member_decoder.h).
 //
-// Calling order: open(); entries(), then read() of any entries in archive order (an
+// Calling order: load(); entries(), then read() of any entries in archive order (an
 // earlier entry may be read again, at the cost of decoding from the archive's start);
-// close(), which open() and the destructor also do.
+// close(), which load() and the destructor also do.
 //
 // Reading refuses, before decoding anything:
 //   - a member of a folder whose coders include a cipher ("... is encrypted") or a coder
 //     libarchive 3.6 cannot decode (named in the message);
-//   - a folder whose LZMA or LZMA2 dictionary is stated larger than DICTIONARY_MAX (the
-//     largest 7-Zip writes), which the decoder would have to allocate;
+//   - a folder whose LZMA or LZMA2 dictionary or PPMd model is stated larger than
+//     DICTIONARY_MAX (the largest 7-Zip writes), which libarchive would allocate whatever
+//     the members need; and any member of an archive whose encoded header states such a
+//     dictionary, since libarchive unpacks the header again before any member;
 //   - a member that could only be reached by decoding more than the decode budget of the
 //     members before it in its solid block (a small archive claiming terabytes).
 // A decoded member whose CRC-32 differs from the stored one fails ("CRC error").
@@ -36,7 +38,7 @@ uint64_t decode_budget(uint64_t archive_size);
 class SevenZipArchive {
 public:
     // Opens `path` and reads its listing. False with `failure` set when it cannot be read.
-    bool open(const std::string& path, SevenZipFailure& failure);
+    bool load(const std::string& path, SevenZipFailure& failure);
     void close();
     bool is_open() const { return file_size_ >= 0; }
 

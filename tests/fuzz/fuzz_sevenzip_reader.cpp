@@ -2,6 +2,9 @@
 // reader only reads files), its listing is read, and every member the scanning layer could
 // read (a stream of at most the image window) is decoded into a buffer of exactly its
 // stated size, in archive order, as the member plan takes them.
+// The two header CRCs are made right before the file is written: otherwise nearly every
+// mutation would end at them and the fuzzer would never reach the header or the decoding
+// (their checks are the unit tests' business).
 // Decoding stays bounded: a member is read only when the bytes of its block up to its end
 // stay within OUTPUT_LIMIT_PER_INPUT; memory stays bounded by the input plus one member.
 #include <cstddef>
@@ -40,6 +43,37 @@ const std::string& input_path()
     return file.path;
 }
 
+uint64_t read_le(const std::vector<uint8_t>& bytes, size_t at, int count)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        value |= static_cast<uint64_t>(bytes[at + i]) << (8 * i);
+    }
+    return value;
+}
+
+void store_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+void fix_header_crcs(std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 32) {
+        return;
+    }
+    uint64_t offset = read_le(bytes, 12, 8);
+    uint64_t size = read_le(bytes, 20, 8);
+    uint64_t room = bytes.size() - 32;
+    if (offset <= room && size <= room - offset) {
+        const uint8_t* next = bytes.data() + 32 + offset;
+        store_le32(bytes, 28, static_cast<uint32_t>(crc32(0, next, static_cast<uInt>(size))));
+    }
+    store_le32(bytes, 8, static_cast<uint32_t>(crc32(0, bytes.data() + 12, 20)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -47,9 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > INPUT_LIMIT) {
         return 0;
     }
+    std::vector<uint8_t> bytes(data, data + size);
+    fix_header_crcs(bytes);
     {
         platform::FileStream out;
-        if (!out.open(input_path(), "wb") || !out.write(data, size) || !out.close()) {
+        if (!out.open(input_path(), "wb") || !out.write(bytes.data(), bytes.size()) || !out.close()) {
             return 0;
         }
     }

@@ -243,22 +243,31 @@ TEST(SevenZipReader, MembersThatCannotBeReadSayWhy)
     auto coder_patched = [&](const Bytes& from, const Bytes& to) {
         return patch_plain_header(plain, [&](Bytes& header) { ASSERT_TRUE(replace_first(header, from, to)); });
     };
-    // The LZMA coder as 7z writes it: flags 0x23 (id of 3 bytes, properties), id 03 01 01,
-    // 5 bytes of properties whose last four are the dictionary size.
-    const Bytes lzma_coder = {0x23, 0x03, 0x01, 0x01, 0x05};
-    auto with_dictionary = [&](uint32_t size) {
-        return patch_plain_header(plain, [&](Bytes& header) {
+    // A coder as 7z writes it: flags 0x23 (id of 3 bytes, properties), its id, 5 bytes of
+    // properties whose last four are the memory its decoder takes (LZMA's dictionary,
+    // PPMd's model).
+    auto with_memory = [](const Bytes& archive, const Bytes& coder, uint32_t size) {
+        return patch_plain_header(archive, [&](Bytes& header) {
             for (size_t i = 0; i + 10 <= header.size(); ++i) {
-                if (std::equal(lzma_coder.begin(), lzma_coder.end(), header.begin() + static_cast<long>(i))) {
+                if (std::equal(coder.begin(), coder.end(), header.begin() + static_cast<long>(i))) {
                     for (int b = 0; b < 4; ++b) {
                         header[i + 6 + b] = static_cast<uint8_t>(size >> (8 * b));
                     }
                     return;
                 }
             }
-            FAIL() << "no LZMA coder in the header";
+            FAIL() << "no such coder in the header";
         });
     };
+    const Bytes lzma_coder = {0x23, 0x03, 0x01, 0x01, 0x05};
+    const Bytes ppmd_coder = {0x23, 0x03, 0x04, 0x01, 0x05};
+    auto with_dictionary = [&](uint32_t size) { return with_memory(plain, lzma_coder, size); };
+    // libarchive unpacks an encoded header itself again, with the dictionary it states.
+    std::map<std::string, Bytes> many = {{"game.rom", image}};
+    for (int i = 0; i < 40; ++i) {
+        many["note" + std::to_string(i) + ".txt"] = compressible_bytes(100, i);
+    }
+    const Bytes encoded = make_7z(many, "-m0=LZMA");
     Bytes damaged_data = plain;
     damaged_data[32 + 10] ^= 0x55;  // inside the member's packed stream
 
@@ -272,6 +281,10 @@ TEST(SevenZipReader, MembersThatCannotBeReadSayWhy)
         {"sound", plain, ""},
         {"a dictionary of 1536 MiB, for a member of 20000 bytes", with_dictionary(1536u << 20), ""},
         {"a dictionary of 4 GiB", with_dictionary(0xFFFFFFFFu), "Dictionary larger than 1536 MiB"},
+        {"a PPMd model of 4 GiB", with_memory(make_7z({{"game.rom", image}}, "-mhc=off -m0=PPMd"), ppmd_coder, 0xFFFFFFF0u),
+         "Dictionary larger than 1536 MiB"},
+        {"an encoded header's dictionary of 4 GiB", with_memory(encoded, lzma_coder, 0xFFFF1000u),
+         "Dictionary larger than 1536 MiB"},
         {"a coder libarchive lacks", coder_patched({0x23, 0x03, 0x01, 0x01}, {0x23, 0x04, 0x01, 0x09}),
          "Unsupported coder Deflate64"},
         {"a coder nobody knows", coder_patched({0x23, 0x03, 0x01, 0x01}, {0x23, 0x7E, 0x7E, 0x7E}),
