@@ -33,7 +33,7 @@ bool SevenZipMemberSource::start_listing()
 {
     next_index_ = 0;
     SevenZipFailure failure;
-    if (!archive_.open(path_, failure)) {
+    if (!archive_.load(path_, failure)) {
         report_sevenzip_failure(console_, path_, failure);
         return false;
     }
