@@ -16,9 +16,11 @@ Then it times, interleaved and with the order rotated every round:
 and prints the median of the round-by-round ratios. These machines are shared and noisy:
 read the ratios, never the times.
 """
-import argparse, os, random, shutil, statistics, subprocess, sys, tempfile, time, zipfile, zlib
+import argparse, os, random, shutil, subprocess, sys, tempfile, zipfile, zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from interleaved import interleaved
 POLY = 0xEDB88320
 TABLE = []
 for i in range(256):
@@ -94,29 +96,10 @@ def write_collections(work, count):
     return folders
 
 
-def timed(cmd, cwd):
-    for name in os.listdir(cwd):
-        if name.endswith(".txt"):
-            os.remove(os.path.join(cwd, name))
-    start = time.perf_counter()
-    subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
-
-
-def pair(title, ours, theirs, rounds):
-    ratios, a_t, b_t = [], [], []
-    for r in range(rounds + 1):
-        sides = [("a", ours), ("b", theirs)] if r % 2 == 0 else [("b", theirs), ("a", ours)]
-        got = {tag: timed(cmd, cwd) for tag, (cmd, cwd) in sides}
-        if r == 0:
-            continue  # warm-up: page cache and binaries
-        ratios.append(got["a"] / got["b"])
-        a_t.append(got["a"])
-        b_t.append(got["b"])
+def pair(title, ours, other, rounds):
+    median, smallest, ours_t, other_t = interleaved(ours, other, rounds)
     print("7z %-6s ours %7.1f ms  other %7.1f ms  ratio median %.2f  min %.2f"
-          % (title, 1000 * statistics.median(a_t), 1000 * statistics.median(b_t),
-             statistics.median(ratios), min(ratios)))
+          % (title, 1000 * ours_t, 1000 * other_t, median, smallest))
 
 
 def main():

@@ -9,11 +9,11 @@
 // stay within OUTPUT_LIMIT_PER_INPUT; memory stays bounded by the input plus one member.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
+
+#include "fuzz/fuzz_support.h"
 
 #include "archive/sevenzip/sevenzip_reader.h"
 #include "platform/file_stream.h"
@@ -26,21 +26,10 @@ constexpr uint64_t OUTPUT_LIMIT_PER_INPUT = 16u << 20;
 
 volatile uLong checksum_sink = 0;
 
-struct InputFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("fuzz_sevenzip_reader_" + std::to_string(getpid()) + ".7z"))
-                           .string();
-    ~InputFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
-
 const std::string& input_path()
 {
-    static const InputFile file;
-    return file.path;
+    static const std::string path = fuzz_support::make_work_dir("fuzz_sevenzip_reader") + "input.7z";
+    return path;
 }
 
 uint64_t read_le(const std::vector<uint8_t>& bytes, size_t at, int count)

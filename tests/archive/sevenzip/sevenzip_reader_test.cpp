@@ -9,6 +9,7 @@
 #include "archive/sevenzip/sevenzip_reader.h"
 #include "platform/file_reader.h"
 #include "sevenzip_test_archives.h"
+#include "support/images.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -88,11 +89,11 @@ const std::map<std::string, Bytes>& reference_inputs()
     static const std::map<std::string, Bytes> inputs = [] {
         std::map<std::string, Bytes> files = {
             {"game.rom", compressible_bytes(40000, 1)},
-            {"noise.bin", noise_bytes(30000, 2)},
+            {"noise.bin", testing_support::make_image(30000, 2)},
             {"empty.txt", {}},
             {"docs/", {}},
             {"sub/inner.mx1", compressible_bytes(16384, 3)},
-            {"sub/code.com", noise_bytes(9000, 4)},
+            {"sub/code.com", testing_support::make_image(9000, 4)},
         };
         for (int i = 0; i < 30; ++i) {
             files["many/note" + std::to_string(i) + ".txt"] = compressible_bytes(50 + i, 10 + i);
@@ -149,7 +150,7 @@ TEST(SevenZipReader, ASolidBlockIsReadFromTheFileOnceWhenTakenInOrder)
     SKIP_UNLESS_7Z();
     std::map<std::string, Bytes> inputs;
     for (int i = 0; i < 64; ++i) {
-        inputs["m" + std::to_string(100 + i) + ".rom"] = noise_bytes(16384, i);
+        inputs["m" + std::to_string(100 + i) + ".rom"] = testing_support::make_image(16384, i);
     }
     Bytes bytes = make_7z(inputs, "-mx=1");
     ASSERT_FALSE(bytes.empty());
@@ -322,7 +323,7 @@ TEST(SevenZipReader, AMemberBehindATerabyteInItsBlockIsRefusedUndecoded)
     // (and block) a terabyte larger: reaching the image would mean decoding the terabyte.
     const uint64_t first = 1 << 20;
     const uint64_t image = 16384;
-    const Bytes plain = make_7z({{"a.bin", compressible_bytes(first, 7)}, {"b.rom", noise_bytes(image, 8)}},
+    const Bytes plain = make_7z({{"a.bin", compressible_bytes(first, 7)}, {"b.rom", testing_support::make_image(image, 8)}},
                                 "-mhc=off -mtm=off -mtc=off -mta=off");
     ASSERT_FALSE(plain.empty());
     const uint64_t tera = 1ull << 40;

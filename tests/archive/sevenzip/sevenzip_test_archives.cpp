@@ -193,15 +193,4 @@ Bytes compressible_bytes(size_t size, uint32_t seed)
     return bytes;
 }
 
-Bytes noise_bytes(size_t size, uint32_t seed)
-{
-    Bytes bytes(size);
-    uint32_t state = seed * 2654435761u + 1;
-    for (uint8_t& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
 }  // namespace sevenzip_testing

@@ -50,8 +50,8 @@ Bytes encode_number(uint64_t value);
 // Replaces the first occurrence of `from` in `bytes` by `to`; false when there is none.
 bool replace_first(Bytes& bytes, const Bytes& from, const Bytes& to);
 
-// `size` bytes that compress well (a few runs of repeated text) or not at all (noise).
+// `size` bytes that compress well (a few runs of repeated text). Bytes that do not
+// compress at all: testing_support::make_image.
 Bytes compressible_bytes(size_t size, uint32_t seed);
-Bytes noise_bytes(size_t size, uint32_t seed);
 
 }  // namespace sevenzip_testing
