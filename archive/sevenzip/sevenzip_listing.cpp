@@ -59,6 +59,21 @@ bool unpack_encoded(platform::FileReader& file, const Streams& streams, std::vec
     return unpack_header_folder(folder, packed.data(), packed.size(), out, failure);
 }
 
+// The members' packed streams lie between the signature header and the next header.
+bool packed_streams_fit(const Streams& streams, uint64_t next_offset, SevenZipFailure& failure)
+{
+    uint64_t end = streams.pack_position;
+    bool fits = end <= next_offset;
+    for (uint64_t size : streams.pack_sizes) {
+        fits = fits && size <= next_offset - end;
+        end += fits ? size : 0;
+    }
+    if (!fits) {
+        failure = sevenzip_corrupt("Packed streams run past the header");
+    }
+    return fits;
+}
+
 }  // namespace
 
 bool read_listing(platform::FileReader& file, Header& header, SevenZipFailure& failure)
@@ -113,7 +128,7 @@ bool read_listing(platform::FileReader& file, Header& header, SevenZipFailure& f
                 return false;
             }
             header.header_memory = header_memory;
-            return true;
+            return packed_streams_fit(header.streams, next_offset, failure);
         }
         Streams streams;
         if (kind == HeaderKind::DAMAGED || !parse_encoded_header(bytes.data(), bytes.size(), streams)) {

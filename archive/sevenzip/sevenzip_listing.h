@@ -15,7 +15,8 @@ inline constexpr uint64_t HEADER_ON_DISK_MAX = 16ull << 20;
 // Reads the listing of the archive open in `file`. Answers false with `failure` set when
 // the file is no 7z archive this reader can list: not one at all ("Signature"), a format
 // version it does not know, a CRC that does not match, a header that runs past the file or
-// past its own end, an encrypted header, a header packed by a coder it cannot unpack. An
+// past its own end, members' packed data that would run into the header, an encrypted
+// header, a header packed by a coder it cannot unpack. An
 // archive without members (an empty next header) lists as one with no entries.
 bool read_listing(platform::FileReader& file, Header& header, SevenZipFailure& failure);
 

@@ -119,6 +119,7 @@ TEST(SevenZipReader, ListingsAndMembersMatchWhat7zWrote)
         Loaded l;
         load(l, bytes);
         ASSERT_TRUE(l.loaded) << l.failure.short_message;
+        EXPECT_TRUE(test_with_7z(l.path));
         std::vector<ListedMember> listed = list_with_7z(l.path);
         ASSERT_EQ(l.archive.entries().size(), listed.size());
         for (size_t i = 0; i < listed.size(); ++i) {
@@ -143,6 +144,34 @@ TEST(SevenZipReader, ListingsAndMembersMatchWhat7zWrote)
             }
         }
     }
+}
+
+TEST(SevenZipReader, ALongCommentInTheHeaderIsPassedOver)
+{
+    SKIP_UNLESS_7Z();
+    const Bytes image = compressible_bytes(20000, 9);
+    const Bytes plain = make_7z({{"game.rom", image}, {"docs/", {}}}, "-mhc=off");
+    ASSERT_FALSE(plain.empty());
+    // A comment property of 70,000 bytes as the last of the files' properties: the header
+    // ends with the end of the files' properties and its own, two zero bytes.
+    Bytes commented = patch_plain_header(plain, [](Bytes& header) {
+        Bytes comment = {0x16};
+        Bytes size = encode_number(70000);
+        comment.insert(comment.end(), size.begin(), size.end());
+        comment.insert(comment.end(), 70000, 'c');
+        header.insert(header.end() - 2, comment.begin(), comment.end());
+    });
+    Loaded l;
+    load(l, commented);
+    ASSERT_TRUE(l.loaded) << l.failure.short_message;
+    EXPECT_TRUE(test_with_7z(l.path));
+    ASSERT_EQ(l.archive.entries().size(), 2u);
+    size_t game = l.archive.entries()[0].name == "game.rom" ? 0 : 1;
+    EXPECT_EQ(l.archive.entries()[game].name, "game.rom");
+    EXPECT_TRUE(l.archive.entries()[1 - game].is_directory);
+    Bytes out;
+    EXPECT_EQ(read_entry(l, game, out), "");
+    EXPECT_TRUE(out == image);
 }
 
 TEST(SevenZipReader, ASolidBlockIsReadFromTheFileOnceWhenTakenInOrder)
@@ -193,6 +222,14 @@ TEST(SevenZipReader, ArchivesThatCannotBeListedSayWhy)
     const size_t next_header_size = packed_header[20] | (packed_header[21] << 8);
     ASSERT_EQ(packed_header[packed_header.size() - next_header_size], 0x17);  // encoded
     packed_header[packed_header.size() - next_header_size - 15] ^= 0xFF;
+    // A plain header begins: header, main streams, pack info, the packed data's position.
+    const Bytes far_packed_data = patch_plain_header(
+        make_7z({{"game.rom", compressible_bytes(20000, 5)}}, "-mhc=off"), [](Bytes& header) {
+            Bytes to = {0x01, 0x04, 0x06};
+            Bytes far = encode_number(1ull << 40);
+            to.insert(to.end(), far.begin(), far.end());
+            ASSERT_TRUE(replace_first(header, {0x01, 0x04, 0x06, 0x00}, to));
+        });
     auto changed = [&](size_t at, uint8_t value) {
         Bytes bytes = good;
         bytes[at] = value;
@@ -215,6 +252,7 @@ TEST(SevenZipReader, ArchivesThatCannotBeListedSayWhy)
         {"packed header damaged", packed_header, ""},
         {"encrypted header", make_7z({{"game.rom", compressible_bytes(20000, 5)}}, "-pSecret -mhe=on"),
          "Encrypted header", true},
+        {"packed data placed past the file", far_packed_data, "Packed streams run past the header"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
