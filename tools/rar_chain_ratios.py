@@ -10,10 +10,16 @@ every round; the median of the round-by-round ratios solid / plain is printed. A
 1.0 means a solid chain costs no more than separate members: each member decoded once.
 These machines are shared and noisy: read the ratio, never the times.
 """
-import argparse, os, shutil, subprocess, sys, tempfile
+import argparse, os, shutil, subprocess, tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from interleaved import interleaved
+from interleaved_runs import interleaved, timed
+
+
+def scan(exe, folder):
+    for name in os.listdir(folder):
+        if name.endswith(".txt"):
+            os.remove(os.path.join(folder, name))
+    return timed([exe, "scan", "quiet"], folder)
 
 
 def main():
@@ -33,10 +39,10 @@ def main():
         shutil.copy2(a.binary, exe)
         for count in counts:
             solid, plain = (os.path.join(work, "%s%d" % (kind, count)) for kind in ("solid", "plain"))
-            cmd = [exe, "scan", "quiet"]
-            median, smallest, solid_t, plain_t = interleaved((cmd, solid), (cmd, plain), a.rounds)
+            solid_ms, plain_ms, median, least = interleaved(lambda: scan(exe, solid), lambda: scan(exe, plain),
+                                                            a.rounds)
             print("rar N=%-3d solid %7.1f ms  plain %7.1f ms  ratio median %.2f  min %.2f"
-                  % (count, 1000 * solid_t, 1000 * plain_t, median, smallest))
+                  % (count, solid_ms, plain_ms, median, least))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

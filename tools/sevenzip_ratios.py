@@ -20,7 +20,7 @@ import argparse, os, random, shutil, subprocess, sys, tempfile, zipfile, zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from interleaved import interleaved
+from interleaved_runs import interleaved, timed
 POLY = 0xEDB88320
 TABLE = []
 for i in range(256):
@@ -96,10 +96,18 @@ def write_collections(work, count):
     return folders
 
 
+def cleaned_run(cmd, cwd):
+    """One timed run, after removing the lists (*.txt) an earlier run left in `cwd`."""
+    for name in os.listdir(cwd):
+        if name.endswith(".txt"):
+            os.remove(os.path.join(cwd, name))
+    return timed(cmd, cwd)
+
+
 def pair(title, ours, other, rounds):
-    median, smallest, ours_t, other_t = interleaved(ours, other, rounds)
+    ours_ms, other_ms, median, least = interleaved(lambda: cleaned_run(*ours), lambda: cleaned_run(*other), rounds)
     print("7z %-6s ours %7.1f ms  other %7.1f ms  ratio median %.2f  min %.2f"
-          % (title, 1000 * ours_t, 1000 * other_t, median, smallest))
+          % (title, ours_ms, other_ms, median, least))
 
 
 def main():
