@@ -1,25 +1,26 @@
 #include "archive/sevenzip/sevenzip_header_decode.h"
 
-#include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "archive/sevenzip/sevenzip_coders.h"
+#include "archive/sevenzip/sevenzip_libraries.h"
 
 namespace sevenzip {
 
 namespace {
 
-bool lzma_unpack(const Coder& coder, const uint8_t* packed, size_t packed_size, std::vector<uint8_t>& out)
+bool lzma_unpack(const LzmaCalls& lzma, const Coder& coder, const uint8_t* packed, size_t packed_size,
+                 std::vector<uint8_t>& out)
 {
     lzma_filter filters[2];
     filters[0].id = is_lzma(coder.id) ? LZMA_FILTER_LZMA1 : LZMA_FILTER_LZMA2;
     filters[0].options = nullptr;
     filters[1].id = LZMA_VLI_UNKNOWN;
     filters[1].options = nullptr;
-    if (lzma_properties_decode(&filters[0], nullptr, coder.properties.data(), coder.properties.size()) != LZMA_OK) {
+    if (lzma.properties_decode(&filters[0], nullptr, coder.properties.data(), coder.properties.size()) != LZMA_OK) {
         return false;
     }
     // The output is all the window decoding can ever reach back into.
@@ -27,7 +28,7 @@ bool lzma_unpack(const Coder& coder, const uint8_t* packed, size_t packed_size, 
     options->dict_size = std::clamp<uint32_t>(options->dict_size, LZMA_DICT_SIZE_MIN,
                                               static_cast<uint32_t>(std::max<size_t>(out.size(), LZMA_DICT_SIZE_MIN)));
     lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_raw_decoder(&stream, filters);
+    lzma_ret ret = lzma.raw_decoder(&stream, filters);
     free(filters[0].options);
     if (ret != LZMA_OK) {
         return false;
@@ -37,12 +38,12 @@ bool lzma_unpack(const Coder& coder, const uint8_t* packed, size_t packed_size, 
     stream.next_out = out.data();
     stream.avail_out = out.size();
     while (stream.avail_out > 0) {
-        ret = lzma_code(&stream, LZMA_FINISH);
+        ret = lzma.code(&stream, LZMA_FINISH);
         if (ret != LZMA_OK) {
             break;
         }
     }
-    lzma_end(&stream);
+    lzma.end(&stream);
     // LZMA streams in 7z usually carry no end mark: the stated size ends them.
     return stream.avail_out == 0 && (ret == LZMA_OK || ret == LZMA_STREAM_END);
 }
@@ -79,9 +80,17 @@ bool unpack_header_folder(const Folder& folder, const uint8_t* packed, size_t pa
             return false;
         }
         std::copy_n(packed, out.size(), out.begin());
-    } else if (!lzma_unpack(coder, packed, packed_size, out)) {
-        failure = sevenzip_corrupt("Unpacking header");
-        return false;
+    } else {
+        std::string error;
+        const LzmaCalls* lzma = lzma_calls(error);
+        if (lzma == nullptr) {
+            failure = sevenzip_unsupported(error);
+            return false;
+        }
+        if (!lzma_unpack(*lzma, coder, packed, packed_size, out)) {
+            failure = sevenzip_corrupt("Unpacking header");
+            return false;
+        }
     }
     if (folder.crc && crc32(0, out.data(), static_cast<uInt>(out.size())) != *folder.crc) {
         failure = sevenzip_corrupt("Header CRC");

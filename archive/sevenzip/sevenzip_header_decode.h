@@ -1,8 +1,8 @@
 // Unpacks an encoded (compressed) 7z header. 7-Zip compresses the header by default, with
 // LZMA; the header holds the CRC-32 of every file, which list and rename runs need without
 // decoding any member, so the header's one folder is unpacked here, through liblzma (which
-// libarchive itself decodes LZMA with), instead of through libarchive, which hands out no
-// CRCs.
+// libarchive itself decodes LZMA with; sevenzip_libraries.h), instead of through
+// libarchive, which hands out no CRCs.
 #pragma once
 
 #include <cstdint>

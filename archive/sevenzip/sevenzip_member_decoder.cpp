@@ -1,9 +1,8 @@
 #include "archive/sevenzip/sevenzip_member_decoder.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cstdio>
+
+#include "archive/sevenzip/sevenzip_libraries.h"
 
 namespace sevenzip {
 
@@ -38,9 +37,9 @@ la_int64_t skip_over(struct archive*, void* client, la_int64_t request)
     return step;
 }
 
-std::string archive_error(struct archive* a)
+std::string archive_error(const LibarchiveCalls& la, struct archive* a)
 {
-    const char* text = archive_error_string(a);
+    const char* text = la.error_string(a);
     return text != nullptr ? text : "libarchive failed";
 }
 
@@ -53,7 +52,7 @@ MemberDecoder::~MemberDecoder() { close(); }
 void MemberDecoder::close()
 {
     if (archive_ != nullptr) {
-        archive_read_free(archive_);
+        la_->read_free(archive_);
         archive_ = nullptr;
     }
     source_.reset();
@@ -63,6 +62,10 @@ void MemberDecoder::close()
 bool MemberDecoder::start(platform::FileReader&& file, std::string& error)
 {
     close();
+    la_ = libarchive_calls(error);
+    if (la_ == nullptr) {
+        return false;
+    }
     source_ = std::make_unique<Source>();
     source_->file = std::move(file);
     source_->buffer.resize(READ_PIECE);
@@ -72,24 +75,24 @@ bool MemberDecoder::start(platform::FileReader&& file, std::string& error)
 bool MemberDecoder::restart(std::string& error)
 {
     if (archive_ != nullptr) {
-        archive_read_free(archive_);
+        la_->read_free(archive_);
         archive_ = nullptr;
     }
     next_index_ = 0;
     source_->file.seek(0);
-    archive_ = archive_read_new();
+    archive_ = la_->read_new();
     if (archive_ == nullptr) {
         error = "Out of memory";
         return false;
     }
-    archive_read_support_format_7zip(archive_);
-    archive_read_set_read_callback(archive_, read_piece);
-    archive_read_set_seek_callback(archive_, seek_to);
-    archive_read_set_skip_callback(archive_, skip_over);
-    archive_read_set_callback_data(archive_, source_.get());
-    if (archive_read_open1(archive_) != ARCHIVE_OK) {
-        error = archive_error(archive_);
-        archive_read_free(archive_);
+    la_->support_format_7zip(archive_);
+    la_->set_read_callback(archive_, read_piece);
+    la_->set_seek_callback(archive_, seek_to);
+    la_->set_skip_callback(archive_, skip_over);
+    la_->set_callback_data(archive_, source_.get());
+    if (la_->open1(archive_) != ARCHIVE_OK) {
+        error = archive_error(*la_, archive_);
+        la_->read_free(archive_);
         archive_ = nullptr;
         return false;
     }
@@ -100,7 +103,7 @@ bool MemberDecoder::fail(const std::string& why, std::string& error)
 {
     error = why;
     // A libarchive handle that failed cannot go on; the next decode starts it again.
-    archive_read_free(archive_);
+    la_->read_free(archive_);
     archive_ = nullptr;
     return false;
 }
@@ -118,22 +121,22 @@ bool MemberDecoder::decode(size_t index, uint64_t stated_size, uint8_t* dest, si
     }
     struct archive_entry* entry = nullptr;
     while (next_index_ <= index) {
-        int status = archive_read_next_header(archive_, &entry);
+        int status = la_->next_header(archive_, &entry);
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            return fail(status == ARCHIVE_EOF ? "Fewer members than listed" : archive_error(archive_), error);
+            return fail(status == ARCHIVE_EOF ? "Fewer members than listed" : archive_error(*la_, archive_), error);
         }
         ++next_index_;
         if (next_index_ <= index) {
             continue;
         }
-        if (archive_entry_size_is_set(entry) && static_cast<uint64_t>(archive_entry_size(entry)) != stated_size) {
+        if (la_->entry_size_is_set(entry) && static_cast<uint64_t>(la_->entry_size(entry)) != stated_size) {
             return fail("Member sizes differ from the listing", error);
         }
     }
     while (produced < capacity) {
-        la_ssize_t got = archive_read_data(archive_, dest + produced, capacity - produced);
+        la_ssize_t got = la_->read_data(archive_, dest + produced, capacity - produced);
         if (got < 0) {
-            return fail(archive_error(archive_), error);
+            return fail(archive_error(*la_, archive_), error);
         }
         if (got == 0) {
             return true;
@@ -141,9 +144,9 @@ bool MemberDecoder::decode(size_t index, uint64_t stated_size, uint8_t* dest, si
         produced += static_cast<size_t>(got);
     }
     uint8_t beyond = 0;
-    la_ssize_t more = archive_read_data(archive_, &beyond, 1);
+    la_ssize_t more = la_->read_data(archive_, &beyond, 1);
     if (more != 0) {
-        return fail(more < 0 ? archive_error(archive_) : "Member longer than stated", error);
+        return fail(more < 0 ? archive_error(*la_, archive_) : "Member longer than stated", error);
     }
     return true;
 }

@@ -22,6 +22,8 @@ struct archive;
 
 namespace sevenzip {
 
+struct LibarchiveCalls;
+
 class MemberDecoder {
 public:
     MemberDecoder();
@@ -30,7 +32,7 @@ public:
     MemberDecoder& operator=(const MemberDecoder&) = delete;
 
     // Takes over `file` (open at any position) for decoding. Answers false when libarchive
-    // does not take the archive; `error` then says why.
+    // does not load or does not take the archive; `error` then says why.
     bool start(platform::FileReader&& file, std::string& error);
     bool is_started() const { return archive_ != nullptr; }
     // Lets go of libarchive and the file.
@@ -54,6 +56,7 @@ public:
 private:
     bool restart(std::string& error);
     bool fail(const std::string& why, std::string& error);
+    const LibarchiveCalls* la_ = nullptr;
     std::unique_ptr<Source> source_;
     struct archive* archive_ = nullptr;
     size_t next_index_ = 0;
