@@ -16,53 +16,54 @@ struct Loaded {
     std::string error;  // empty when every call was found
 };
 
-Loaded<LibarchiveCalls> load_libarchive()
+// Loads `soname` (Debian's `package`) and has `take_all` take its functions.
+template <typename Calls, typename TakeAll>
+Loaded<Calls> load(const char* soname, const char* package, TakeAll take_all)
 {
-    Loaded<LibarchiveCalls> loaded;
-    void* library = platform::load_system_library(ZARN_LIBARCHIVE_SONAME, loaded.error);
+    Loaded<Calls> loaded;
+    void* library = platform::load_system_library(soname, loaded.error);
     if (library == nullptr) {
-        loaded.error = "7z needs " ZARN_LIBARCHIVE_SONAME " (Debian: libarchive13): " + loaded.error;
+        loaded.error = std::string("7z needs ") + soname + " (Debian: " + package + "): " + loaded.error;
         return loaded;
     }
-    LibarchiveCalls& c = loaded.calls;
     std::string missing;
-    platform::take_system_function(library, "archive_read_new", c.read_new, missing);
-    platform::take_system_function(library, "archive_read_support_format_7zip", c.support_format_7zip, missing);
-    platform::take_system_function(library, "archive_read_set_read_callback", c.set_read_callback, missing);
-    platform::take_system_function(library, "archive_read_set_seek_callback", c.set_seek_callback, missing);
-    platform::take_system_function(library, "archive_read_set_skip_callback", c.set_skip_callback, missing);
-    platform::take_system_function(library, "archive_read_set_callback_data", c.set_callback_data, missing);
-    platform::take_system_function(library, "archive_read_open1", c.open1, missing);
-    platform::take_system_function(library, "archive_read_next_header", c.next_header, missing);
-    platform::take_system_function(library, "archive_read_data", c.read_data, missing);
-    platform::take_system_function(library, "archive_read_free", c.read_free, missing);
-    platform::take_system_function(library, "archive_error_string", c.error_string, missing);
-    platform::take_system_function(library, "archive_entry_size_is_set", c.entry_size_is_set, missing);
-    platform::take_system_function(library, "archive_entry_size", c.entry_size, missing);
+    take_all(library, loaded.calls, missing);
     if (!missing.empty()) {
-        loaded.error = ZARN_LIBARCHIVE_SONAME " lacks " + missing;
+        loaded.error = std::string(soname) + " lacks " + missing;
     }
     return loaded;
 }
 
+Loaded<LibarchiveCalls> load_libarchive()
+{
+    return load<LibarchiveCalls>(ZARN_LIBARCHIVE_SONAME, "libarchive13",
+                                 [](void* library, LibarchiveCalls& c, std::string& missing) {
+        using platform::take_system_function;
+        take_system_function(library, "archive_read_new", c.read_new, missing);
+        take_system_function(library, "archive_read_support_format_7zip", c.support_format_7zip, missing);
+        take_system_function(library, "archive_read_set_read_callback", c.set_read_callback, missing);
+        take_system_function(library, "archive_read_set_seek_callback", c.set_seek_callback, missing);
+        take_system_function(library, "archive_read_set_skip_callback", c.set_skip_callback, missing);
+        take_system_function(library, "archive_read_set_callback_data", c.set_callback_data, missing);
+        take_system_function(library, "archive_read_open1", c.open1, missing);
+        take_system_function(library, "archive_read_next_header", c.next_header, missing);
+        take_system_function(library, "archive_read_data", c.read_data, missing);
+        take_system_function(library, "archive_read_free", c.read_free, missing);
+        take_system_function(library, "archive_error_string", c.error_string, missing);
+        take_system_function(library, "archive_entry_size_is_set", c.entry_size_is_set, missing);
+        take_system_function(library, "archive_entry_size", c.entry_size, missing);
+    });
+}
+
 Loaded<LzmaCalls> load_lzma()
 {
-    Loaded<LzmaCalls> loaded;
-    void* library = platform::load_system_library(ZARN_LIBLZMA_SONAME, loaded.error);
-    if (library == nullptr) {
-        loaded.error = "7z needs " ZARN_LIBLZMA_SONAME " (Debian: liblzma5): " + loaded.error;
-        return loaded;
-    }
-    LzmaCalls& c = loaded.calls;
-    std::string missing;
-    platform::take_system_function(library, "lzma_properties_decode", c.properties_decode, missing);
-    platform::take_system_function(library, "lzma_raw_decoder", c.raw_decoder, missing);
-    platform::take_system_function(library, "lzma_code", c.code, missing);
-    platform::take_system_function(library, "lzma_end", c.end, missing);
-    if (!missing.empty()) {
-        loaded.error = ZARN_LIBLZMA_SONAME " lacks " + missing;
-    }
-    return loaded;
+    return load<LzmaCalls>(ZARN_LIBLZMA_SONAME, "liblzma5", [](void* library, LzmaCalls& c, std::string& missing) {
+        using platform::take_system_function;
+        take_system_function(library, "lzma_properties_decode", c.properties_decode, missing);
+        take_system_function(library, "lzma_raw_decoder", c.raw_decoder, missing);
+        take_system_function(library, "lzma_code", c.code, missing);
+        take_system_function(library, "lzma_end", c.end, missing);
+    });
 }
 
 template <typename Calls>
