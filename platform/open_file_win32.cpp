@@ -42,8 +42,11 @@ int open_file_descriptor(const std::string& path, const StreamMode& mode)
     if (!mode.valid || path.empty()) {
         return -1;
     }
-    HANDLE handle = CreateFileA(path.c_str(), access_for(mode), FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                disposition_for(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Every share, as POSIX gives them: an image is renamed or moved while the run may still
+    // hold the archive it came out of open (a scan reads and moves members in one pass), and
+    // without FILE_SHARE_DELETE Windows refuses that move as a sharing violation.
+    HANDLE handle = CreateFileA(path.c_str(), access_for(mode), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, disposition_for(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return -1;
     }

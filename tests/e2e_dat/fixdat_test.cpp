@@ -7,6 +7,7 @@
 #include "romdata/sha1.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
+#include "support/native_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
 
@@ -53,7 +54,10 @@ TEST(Fixdat, ADatRunWritesTheMissingEntriesWithTheirRomsAsTheDatGaveThem)
     EXPECT_EQ(missing.entries[1].name, "Gamma (1987)");
     EXPECT_EQ(missing.entries[1].size, -1) << "the DAT gave none";
     EXPECT_EQ(missing.entries[1].sha1, "");
-    EXPECT_EQ(box.read("missing.dat").find('\r'), std::string::npos) << "POSIX text line ends";
+    std::string written = box.read("missing.dat");
+    std::string bare = written;
+    std::erase(bare, '\r');
+    EXPECT_EQ(written, native_text(bare)) << "the platform's text line ends";
 }
 
 TEST(Fixdat, TheBuiltInTableGivesItsSizesAndSha1sAndTheMissListsExclusionsHold)
