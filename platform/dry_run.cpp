@@ -157,14 +157,15 @@ std::string child_path(const std::string& dir, const std::string& name)
 }
 
 // True when the file system cannot hold `name` as one level of a path. Windows refuses
-// < > : " | ? * and the control characters in a name (ERROR_INVALID_NAME; a colon would
-// name a stream of another file), so a real move to such a name fails and the plan must
-// fail it too; POSIX takes every byte but the separator, which never reaches a level.
+// < > " | ? * and the control characters in a name (ERROR_INVALID_NAME), so a real move
+// to such a name fails and the plan must fail it too. A colon is left to the real call,
+// as the file systems answer it differently (wine's takes it; on NTFS it names a stream).
+// POSIX takes every byte but the separator, which never reaches a level.
 bool name_refused(const std::string& name)
 {
 #ifdef _WIN32
     return std::any_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"|?*", c) != nullptr;
+        return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>\"|?*", c) != nullptr;
     });
 #else
     static_cast<void>(name);

@@ -27,7 +27,7 @@
 // another spelling of the file's own name succeeds where the file system folds letter
 // case, as the real move does; on Windows, whose file systems fold ASCII letter case,
 // the plan folds it as well, and it refuses a move or a new directory to a name Windows
-// cannot hold (< > : " | ? * or a control character in it) as the real call does.
+// cannot hold (< > " | ? * or a control character in it) as the real call does.
 #pragma once
 
 #include <string>

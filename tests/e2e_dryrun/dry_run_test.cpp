@@ -127,8 +127,9 @@ TEST(DryRun, RefusedFoldersArePlannedAsTheRealRunMeetsThem)
     }
 }
 
-// A separator that the file system cannot hold in a name (Windows refuses these; POSIX
-// takes all but '/'): the plan meets the refusal where the real run meets it.
+// A separator that the file system may not hold in a name (Windows refuses all but the
+// colon, which wine's file system takes; POSIX takes all but '/'): the plan meets a
+// refusal where the real run meets it, and a move where the real run moves.
 TEST(DryRun, ASeparatorTheFileSystemRefusesIsPlannedAsTheRealRunMeetsIt)
 {
     int spaced = entry_with(" ");
