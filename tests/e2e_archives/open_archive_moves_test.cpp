@@ -5,13 +5,11 @@
 
 #include <set>
 
-#include "archive/rar/rar_test_archive.h"
-#include "gzip_bytes.h"
+#include "container_writers.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/offload_drive.h"
 #include "support/sandbox.h"
-#include "zip_test_writer.h"
 
 namespace {
 
@@ -22,16 +20,15 @@ constexpr int ENTRY = 21;
 
 struct ArchiveKind {
     const char* extension;
-    Bytes (*make)(const std::string& member, const Bytes& image);
+    ContainerKind kind;
 };
 
-Bytes zip_with(const std::string& member, const Bytes& image) { return one_member_zip(deflated(member, image)); }
-Bytes rar_with(const std::string& member, const Bytes& image)
-{
-    return rar_test::make_archive({rar_test::stored_entry(member, image)});
-}
+const ArchiveKind KINDS[] = {{".zip", ContainerKind::ZIP}, {".rar", ContainerKind::RAR}};
 
-const ArchiveKind KINDS[] = {{".zip", zip_with}, {".rar", rar_with}};
+std::vector<uint8_t> archive_with(ContainerKind kind, const std::vector<uint8_t>& image)
+{
+    return pack_members(kind, {PackedMember{"GAME.ROM", image, {}, {}}});
+}
 
 TEST(OpenArchiveMoves, EveryRoadMovesAOneImageArchive)
 {
@@ -49,7 +46,7 @@ TEST(OpenArchiveMoves, EveryRoadMovesAOneImageArchive)
         for (const Road& road : roads) {
             SCOPED_TRACE(std::string(kind.extension) + " " + road.words[0] + (road.words.size() > 1 ? " inplace" : ""));
             Sandbox box;
-            box.write(std::string("stuff") + kind.extension, kind.make("GAME.ROM", make_known_image(ENTRY)));
+            box.write(std::string("stuff") + kind.extension, archive_with(kind.kind, make_known_image(ENTRY)));
             auto before = box.tree();
             auto result = box.run(road.words);
             EXPECT_EQ(result.exit_code, 0) << result.out;
@@ -92,8 +89,8 @@ TEST(OpenArchiveMoves, OffloadMovesArchivesBesideLooseAndGzipImages)
     // Names no other test's run gives the shared offload directory.
     const std::string mark = box.root().filename().string();
     const std::set<std::string> names = {mark + ".zip", mark + ".rar", mark + "-loose.rom", mark + ".rom.gz"};
-    box.write(mark + ".zip", zip_with("GAME.ROM", make_image(16384, 1)));
-    box.write(mark + ".rar", rar_with("GAME.ROM", make_image(16384, 2)));
+    box.write(mark + ".zip", archive_with(ContainerKind::ZIP, make_image(16384, 1)));
+    box.write(mark + ".rar", archive_with(ContainerKind::RAR, make_image(16384, 2)));
     box.write(mark + "-loose.rom", make_image(16384, 3));
     box.write(mark + ".rom.gz", gzip_of(make_image(16384, 4)));
     auto before = collection_and_offload(box, offload, mark);
