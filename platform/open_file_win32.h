@@ -16,4 +16,10 @@ namespace platform {
 // writing and deleting, so the file may be renamed or moved while it is open.
 int open_file_descriptor(const std::string& path, const StreamMode& mode);
 
+// `path` in UTF-16, converted from the code page the A-calls take (UTF-8 by the manifest)
+// as they would convert it; empty when it does not convert (or is empty). For the W-calls
+// that stand in for A-calls which refuse paths past MAX_PATH under wine even where long
+// paths are enabled (CreateFileA, GetFileAttributesA, MoveFileExA).
+std::wstring wide_path(const std::string& path);
+
 }  // namespace platform
