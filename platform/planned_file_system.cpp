@@ -3,6 +3,7 @@
 #include "platform/planned_file_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -77,6 +78,23 @@ std::string absolute_path(const std::string& path)
     std::string current;
     get_current_directory(current);
     return normalized_absolute(current + PATH_SEPARATOR + path);
+}
+
+// True when the file system cannot hold `name` as one level of a path. Windows refuses
+// < > " | ? * and the control characters in a name (ERROR_INVALID_NAME), so a real move
+// to such a name fails and the plan must fail it too. A colon is left to the real call,
+// as the file systems answer it differently (wine's takes it; on NTFS it names a stream).
+// POSIX takes every byte but the separator, which never reaches a level.
+bool name_refused(const std::string& name)
+{
+#ifdef _WIN32
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>\"|?*", c) != nullptr;
+    });
+#else
+    static_cast<void>(name);
+    return false;
+#endif
 }
 
 const PlannedEntry* planned_at(const std::string& absolute)
@@ -154,6 +172,9 @@ MoveResult planned_move(const std::string& from, const std::string& to)
     }
     std::string source = absolute_path(from);
     std::string target = absolute_path(to);
+    if (name_refused(last_level_of(target))) {
+        return MoveResult::OTHER;
+    }
     DirEntry moved;
     if (!describe(from, source, moved) || moved.is_directory) {
         return MoveResult::OTHER;  // only files are moved by the program
@@ -193,6 +214,9 @@ bool planned_create_directory(const std::string& path)
         return false;
     }
     std::string dir = absolute_path(path);
+    if (name_refused(last_level_of(dir))) {
+        return false;
+    }
     DirEntry existing;
     if (describe(path, dir, existing)) {
         return existing.is_directory;
