@@ -1,0 +1,28 @@
+// The names of the files this program makes for a moment only, and how a later run tells
+// them apart from the user's own files when a killed run has left them behind.
+//   "<name>.zarn-new-<n>"               the new contents of a state file (replacing_file.h),
+//                                       beside it; n a decimal number
+//   ".zarn-move-<process>-<n>-<name>.zarn-aside"
+//                                       a file stepped aside in its own folder for a move to
+//                                       another spelling of its name (move_aside.h); <name>
+//                                       is its name before the move, cut to 200 bytes
+// Nothing else is a temporary name: a user's "x.zarn-new-1b" or "x.zarn-new-" is not one.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// True for a name (no folder part) of the first form; `replaced` then gets the name of the
+// file it was to replace.
+bool is_replacement_name(const std::string& name, std::string& replaced);
+
+// The second form for `original` (a name, no folder part).
+std::string aside_name(unsigned long process_id, int attempt, const std::string& original);
+// True for a name of the second form; `original` then gets the name the file had.
+bool original_of_aside(const std::string& name, std::string& original);
+
+// `name` cut to at most `most` bytes, never in the middle of a UTF-8 character.
+std::string cut_name(const std::string& name, size_t most);
+
+}  // namespace platform
