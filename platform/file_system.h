@@ -119,6 +119,8 @@ enum class MoveResult {
     MOVED,    // the file now has the new name
     EXISTS,   // the target exists; nothing changed
     DENIED,   // access was refused; nothing changed
+    IN_USE,   // another program holds the source open without letting it be moved (a
+              // sharing or lock violation: Windows only); nothing changed
     OTHER,    // any other failure; nothing changed
 };
 

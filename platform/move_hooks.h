@@ -23,7 +23,7 @@ void note_temporary_name();
 // POSIX roads: pretend the no-replace rename flag, or hard links, are missing.
 bool rename_flag_refused();
 bool no_hard_links();
-// Windows road: pretend MoveFileA answered that the volumes differ.
+// Windows road: pretend MoveFileExA answered that the volumes differ.
 bool other_volume();
 // Bytes after which a copy to another file system fails; negative when off.
 int64_t copy_failure_after();

@@ -118,11 +118,27 @@ void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::
     note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
 }
 
+// A source that another program holds open is no clash: no duplicate, no numbered names.
+// Said once; the image stays and still counts as present.
+bool skipped_in_use(RunSettings& rs, platform::MoveResult moved, const std::string& file_name)
+{
+    if (moved != platform::MoveResult::IN_USE) {
+        return false;
+    }
+    emit_message(rs, "%s is in use by another program, skipping\n", file_name.c_str());
+    rs.write_failed = true;
+    note_kept(rs, file_name, "in use by another program");
+    return true;
+}
+
 // Moves the file to its target; answers false when the step must end without counting.
 bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
     std::string target = build_target(rs, entry, file_name, origin);
     platform::MoveResult moved = platform::move_file(file_name, target);
+    if (skipped_in_use(rs, moved, file_name)) {
+        return true;
+    }
     if (moved == platform::MoveResult::MOVED) {
         if (is_own_place(file_name, target)) {
             note_kept(rs, file_name, "already named");
@@ -144,6 +160,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, co
         std::string parking = std::string(".") + SEP + PARK_TAG + target.substr(first + 1);
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
+        if (skipped_in_use(rs, parked, file_name)) {
+            return true;
+        }
         if (parked == platform::MoveResult::MOVED) {
             note_moved(rs, file_name, parking);
             rs.image_action.note = "parked for the second pass";
@@ -216,6 +235,9 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
             note_duplicate(rs, file_name, path);
             return;
         }
+        if (skipped_in_use(rs, moved, file_name)) {
+            return;
+        }
         if (moved == platform::MoveResult::OTHER) {
             rs.write_failed = true;
             note_cannot_move(rs, file_name, path);
@@ -264,9 +286,13 @@ void offload_file(RunSettings& rs, const std::string& file_name)
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string target = dir + file_name;
         emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
-        if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
+        platform::MoveResult moved = platform::move_file(file_name, target);
+        if (moved == platform::MoveResult::MOVED) {
             note_moved(rs, file_name, target);
             return;
+        }
+        if (skipped_in_use(rs, moved, file_name)) {
+            return;  // another name would be refused as well
         }
         dir += '_';
     }
