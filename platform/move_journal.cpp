@@ -1,7 +1,9 @@
 // The journal of moves across file systems (move_journal.h).
 #include "platform/move_journal.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <zlib.h>
 
@@ -62,18 +64,20 @@ bool write_journal(const std::string& path, const std::vector<PendingMove>& move
     return journal.commit();
 }
 
-// Reads a decimal number ending at `stop` from `text` at `at`.
+// Reads a number ending at `stop` from `text` at `at`, as the layout writes it: decimal
+// without leading zeros (and within 64 bits), or exactly eight lower-case hex digits.
 bool read_number(const std::string& text, size_t& at, char stop, uint64_t& value, int base = 10)
 {
     size_t end = text.find(stop, at);
-    if (end == std::string::npos || end == at || end - at > 20) {
+    if (end == std::string::npos || end == at || (base == 16 && end - at != 8)
+        || (base == 10 && text[at] == '0' && end - at > 1)) {
         return false;
     }
     value = 0;
     for (size_t i = at; i < end; ++i) {
         char c = text[i];
         int digit = c >= '0' && c <= '9' ? c - '0' : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) {
+        if (digit < 0 || value > (UINT64_MAX - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) {
             return false;
         }
         value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
@@ -171,7 +175,7 @@ JournalState read_move_journal(const std::string& path, std::vector<PendingMove>
     for (size_t at = header.size(); at < text.size();) {
         PendingMove move;
         uint64_t crc = 0;
-        if (!read_number(text, at, ' ', move.size) || !read_number(text, at, ' ', crc, 16) || crc > 0xffffffffu
+        if (!read_number(text, at, ' ', move.size) || !read_number(text, at, ' ', crc, 16)
             || !read_path(text, at, ' ', move.source) || !read_path(text, at, '\n', move.target)) {
             moves.clear();
             return JournalState::DAMAGED;

@@ -33,7 +33,9 @@ std::string cut_name(const std::string& name, size_t most)
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
         --cut;
     }
-    return name.substr(0, cut);
+    // A name that is no UTF-8 at all (continuation bytes only) is cut where it stands,
+    // never to nothing.
+    return name.substr(0, cut == 0 ? most : cut);
 }
 
 bool is_replacement_name(const std::string& name, std::string& replaced)

@@ -22,7 +22,8 @@ std::string aside_name(unsigned long process_id, int attempt, const std::string&
 // True for a name of the second form; `original` then gets the name the file had.
 bool original_of_aside(const std::string& name, std::string& original);
 
-// `name` cut to at most `most` bytes, never in the middle of a UTF-8 character.
+// `name` cut to at most `most` bytes, never in the middle of a UTF-8 character (a name
+// without a character start in its first `most` bytes is cut at `most`).
 std::string cut_name(const std::string& name, size_t most);
 
 }  // namespace platform

@@ -37,7 +37,7 @@ const char* other_volume()
 struct Volume {
     const char* name;
     bool other;               // the target lies on the second volume
-    bool pretend_other;       // MoveFileA is taken to answer ERROR_NOT_SAME_DEVICE
+    bool pretend_other;       // MoveFileExA is taken to answer ERROR_NOT_SAME_DEVICE
     MoveRoad road;            // NONE: whichever road the system takes
 };
 
@@ -45,7 +45,8 @@ const Volume VOLUMES[] = {
     {"same_volume", false, false, MoveRoad::NOREPLACE_RENAME},
     {"copy_road_on_the_same_volume", false, true, MoveRoad::CROSS_DEVICE_COPY},
     {"copy_road_to_the_other_volume", true, true, MoveRoad::CROSS_DEVICE_COPY},
-    {"other_volume_by_the_systems_road", true, false, MoveRoad::NONE},
+    // MoveFileExA without the copy flag refuses; the program's own copy runs.
+    {"other_volume_by_the_systems_road", true, false, MoveRoad::CROSS_DEVICE_COPY},
 };
 
 class Win32Moves : public ::testing::TestWithParam<Volume> {
