@@ -53,21 +53,23 @@ void finish_move(RunSettings& rs, const platform::PendingMove& move)
     }
 }
 
-void finish_journal(RunSettings& rs, const std::string& journal)
+// Answers false when the journal is there and cannot be read: it is then kept as it is.
+bool finish_journal(RunSettings& rs, const std::string& journal)
 {
     std::vector<platform::PendingMove> moves;
     platform::JournalState state = platform::read_move_journal(journal, moves);
     if (state == platform::JournalState::NONE) {
-        return;
+        return true;
     }
     if (state == platform::JournalState::DAMAGED) {
         emit_message(rs, "Cannot read the journal of moves %s; it is left as it is\n", journal.c_str());
-        return;
+        return false;
     }
     for (const platform::PendingMove& move : moves) {
         finish_move(rs, move);
     }
     remove_or_say(rs, journal);
+    return true;
 }
 
 // The state files a run rewrites in the top folder: the Have list and the journal.
@@ -121,8 +123,8 @@ void put_right_interrupted_runs(RunSettings& rs)
         return;
     }
     std::string journal = in_folder(rs.start_dir, program_name() + ".moves");
-    finish_journal(rs, journal);
-    if (!rs.opt_list) {
+    // A journal that is kept as it is is not written over: this run's copies go without.
+    if (finish_journal(rs, journal) && !rs.opt_list) {
         platform::keep_move_journal(journal);
     }
     if (!rs.opt_dry_run) {

@@ -11,7 +11,8 @@
 //      anything else (a file the user changed, or both gone)
 //                                          -> both are left as they are, and the run says so.
 //    A file is removed only while another holds all of its bytes. A journal that cannot
-//    be read is left as it is, with a message.
+//    be read is left as it is, with a message, and this run's copies go unwritten-down
+//    rather than over it.
 //  - The new contents of a state file that a killed run was writing ("<name>.zarn-new-<n>")
 //    are removed: in the collection's top folder those of the Have list and of the journal,
 //    in the state folder those of a database ("ZarnMSX1*.db"). In the top

@@ -236,6 +236,21 @@ TEST(InterruptedStateWrite, TheNextRunClearsTheNewFiles)
     }
 }
 
+// A journal that is not the program's own layout is left for the user to look at; the run
+// goes on.
+TEST(DamagedJournal, IsLeftAndTheRunGoesOn)
+{
+    Sandbox box;
+    box.write("ZarnMSX1.moves", "not a journal\n");
+    box.write("a.rom", make_known_image(ENTRY));
+    auto before = box.tree();
+    auto result = box.run({"rename"});
+    EXPECT_NE(result.out.find("Cannot read the journal of moves "), std::string::npos) << result.out;
+    EXPECT_EQ(box.read("ZarnMSX1.moves"), "not a journal\n");
+    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(ENTRY) + ".rom"));
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
 // A file stepped aside for a case-only rename gets its name back, and is then renamed.
 TEST(InterruptedStepAside, TheFileGetsItsNameBack)
 {
