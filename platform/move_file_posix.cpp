@@ -86,6 +86,17 @@ bool write_all(int fd, const char* data, size_t count)
     return true;
 }
 
+// Reads the next piece of `in` into `buffer`: its size (0 at the end), or -1 with errno.
+ssize_t read_piece(int in, std::vector<char>& buffer)
+{
+    for (;;) {
+        ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
 // Copies everything from `in` to `out`, continuing `crc` over the bytes. Answers 0 or
 // the errno of the failure.
 int copy_contents(int in, int out, uint32_t& crc)
@@ -93,13 +104,9 @@ int copy_contents(int in, int out, uint32_t& crc)
     std::vector<char> buffer(1 << 16);
     int64_t copied = 0;
     for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (got == 0) {
-            return 0;
+        ssize_t got = read_piece(in, buffer);
+        if (got <= 0) {
+            return got == 0 ? 0 : errno;
         }
         size_t count = static_cast<size_t>(got);
         bool inject = false;
@@ -129,9 +136,8 @@ int measure_source(int in, uint32_t& crc)
     std::vector<char> buffer(1 << 16);
     crc = 0;
     for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
+        ssize_t got = read_piece(in, buffer);
         if (got < 0) {
-            if (errno == EINTR) continue;
             return errno;
         }
         if (got == 0) {

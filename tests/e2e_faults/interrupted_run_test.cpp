@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 using fault_test::OtherDeviceFolder;
+using fault_test::whole_tree;
 
 constexpr int ENTRY = 3;
 // Two reads of the copy's buffer, so that a copy can be stopped with a part written.
@@ -82,16 +83,26 @@ std::string joined(const std::vector<std::string>& names)
 
 #ifndef _WIN32
 
-// The collection and the folder on the other file system behind its "MSX1Ren" link.
-std::vector<TreeFile> whole_tree(const Sandbox& box, const OtherDeviceFolder& other)
-{
-    auto files = box.tree();
-    for (auto file : box.tree(other.path())) {
-        file.path = "(other device)/" + file.path;
-        files.push_back(file);
+// A collection of one image of two copy buffers, whose "MSX1Ren" leads to another file
+// system, run by the program with its stopping moments. `unusable` is empty when there is
+// such a file system.
+struct CrossDeviceCollection {
+    Sandbox box;
+    OtherDeviceFolder other{box.root()};
+    std::vector<uint8_t> image = make_known_image(ENTRY, TWO_CHUNKS);
+    std::string unusable;
+
+    CrossDeviceCollection() : unusable(other.unusable())
+    {
+        if (unusable.empty()) {
+            use_hooked_program(box);
+            fs::create_directory_symlink(other.path(), box.collection() / "MSX1Ren");
+            box.write("a.rom", image);
+        }
     }
-    return files;
-}
+    fs::path copy() const { return other.path() / (known_name_at(ENTRY) + ".rom"); }
+    std::vector<TreeFile> tree() const { return whole_tree(box, other); }
+};
 
 struct KillCase {
     const char* moment;
@@ -104,26 +115,21 @@ class CrossDeviceKill : public ::testing::TestWithParam<KillCase> {};
 // then the same words again: the image ends up once, over there, and nothing is left.
 TEST_P(CrossDeviceKill, TheNextRunFinishesTheMove)
 {
-    Sandbox box;
-    OtherDeviceFolder other(box.root());
-    if (!other.unusable().empty()) {
-        GTEST_SKIP() << other.unusable();
+    CrossDeviceCollection c;
+    if (!c.unusable.empty()) {
+        GTEST_SKIP() << c.unusable;
     }
-    use_hooked_program(box);
-    fs::create_directory_symlink(other.path(), box.collection() / "MSX1Ren");
-    auto image = make_known_image(ENTRY, TWO_CHUNKS);
-    box.write("a.rom", image);
-    auto before = whole_tree(box, other);
+    auto before = c.tree();
 
-    auto stopped = run_stopped_at(box, {"rename"}, GetParam().moment);
+    auto stopped = run_stopped_at(c.box, {"rename"}, GetParam().moment);
     ASSERT_EQ(stopped.exit_code, KILLED) << "the run passed no such moment: " << stopped.out;
-    auto rerun = box.run({"rename"});
+    auto rerun = c.box.run({"rename"});
 
     EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
-    EXPECT_TRUE(read_file(other.path() / (known_name_at(ENTRY) + ".rom")) == text(image)) << rerun.out;
-    EXPECT_FALSE(box.exists("a.rom"));
-    EXPECT_TRUE(nothing_lost(before, whole_tree(box, other)));
-    EXPECT_EQ(joined(left_files(box.root())) + joined(left_files(other.path())), "");
+    EXPECT_TRUE(read_file(c.copy()) == text(c.image)) << rerun.out;
+    EXPECT_FALSE(c.box.exists("a.rom"));
+    EXPECT_TRUE(nothing_lost(before, c.tree()));
+    EXPECT_EQ(joined(left_files(c.box.root())) + joined(left_files(c.other.path())), "");
     std::string says = GetParam().rerun_says;
     if (says.empty()) {
         EXPECT_EQ(rerun.out.find("interrupted"), std::string::npos) << rerun.out;
@@ -150,56 +156,47 @@ TEST(CrossDeviceKillThenChange, AChangedFileLeavesBothAsTheyAre)
 {
     for (bool change_the_copy : {true, false}) {
         SCOPED_TRACE(change_the_copy ? "the copy changed" : "the source changed");
-        Sandbox box;
-        OtherDeviceFolder other(box.root());
-        if (!other.unusable().empty()) {
-            GTEST_SKIP() << other.unusable();
+        CrossDeviceCollection c;
+        if (!c.unusable.empty()) {
+            GTEST_SKIP() << c.unusable;
         }
-        use_hooked_program(box);
-        fs::create_directory_symlink(other.path(), box.collection() / "MSX1Ren");
-        box.write("a.rom", make_known_image(ENTRY, TWO_CHUNKS));
-        ASSERT_EQ(run_stopped_at(box, {"rename"}, "copy-done").exit_code, KILLED);
-        fs::path copy = other.path() / (known_name_at(ENTRY) + ".rom");
+        ASSERT_EQ(run_stopped_at(c.box, {"rename"}, "copy-done").exit_code, KILLED);
         std::string changed = text(make_image(20000, 9));
         if (change_the_copy) {
-            write_file(copy, changed);
+            write_file(c.copy(), changed);
         } else {
-            box.write("a.rom", changed);
+            c.box.write("a.rom", changed);
         }
-        auto between = whole_tree(box, other);
+        auto between = c.tree();
         std::erase_if(between, [](const TreeFile& file) { return file.path == "ZarnMSX1.moves"; });
 
-        auto rerun = box.run({"rename"});
+        auto rerun = c.box.run({"rename"});
         EXPECT_NE(rerun.out.find("is left as it is: they changed since\n"), std::string::npos) << rerun.out;
-        EXPECT_TRUE(nothing_lost(between, whole_tree(box, other)));
-        EXPECT_FALSE(fs::exists(box.collection() / "ZarnMSX1.moves"));
+        EXPECT_TRUE(nothing_lost(between, c.tree()));
+        EXPECT_FALSE(c.box.exists("ZarnMSX1.moves"));
     }
 }
 
 // A dry run says what it would finish and changes nothing; the real run then finishes.
 TEST(CrossDeviceKillThenDryRun, TheDryRunOnlyTells)
 {
-    Sandbox box;
-    OtherDeviceFolder other(box.root());
-    if (!other.unusable().empty()) {
-        GTEST_SKIP() << other.unusable();
+    CrossDeviceCollection c;
+    if (!c.unusable.empty()) {
+        GTEST_SKIP() << c.unusable;
     }
-    use_hooked_program(box);
-    fs::create_directory_symlink(other.path(), box.collection() / "MSX1Ren");
-    box.write("a.rom", make_known_image(ENTRY, TWO_CHUNKS));
-    auto before = whole_tree(box, other);
-    ASSERT_EQ(run_stopped_at(box, {"rename"}, "copy-done").exit_code, KILLED);
-    auto between = whole_tree(box, other);
+    auto before = c.tree();
+    ASSERT_EQ(run_stopped_at(c.box, {"rename"}, "copy-done").exit_code, KILLED);
+    auto between = c.tree();
 
-    auto dry = box.run({"rename", "--dry-run"});
+    auto dry = c.box.run({"rename", "--dry-run"});
     EXPECT_NE(dry.out.find("Finished an interrupted move: "), std::string::npos) << dry.out;
-    EXPECT_EQ(whole_tree(box, other), between);
-    EXPECT_TRUE(box.exists("ZarnMSX1.moves"));
+    EXPECT_EQ(c.tree(), between);
+    EXPECT_TRUE(c.box.exists("ZarnMSX1.moves"));
 
-    auto real = box.run({"rename"});
+    auto real = c.box.run({"rename"});
     EXPECT_NE(real.out.find("Finished an interrupted move: "), std::string::npos) << real.out;
-    EXPECT_TRUE(nothing_lost(before, whole_tree(box, other)));
-    EXPECT_EQ(joined(left_files(box.root())), "");
+    EXPECT_TRUE(nothing_lost(before, c.tree()));
+    EXPECT_EQ(joined(left_files(c.box.root())), "");
 }
 
 #endif
