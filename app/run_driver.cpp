@@ -22,6 +22,7 @@
 #include "romdata/fixdat.h"
 #include "romdata/have_lists.h"
 #include "romdata/have_state.h"
+#include "romdata/known_rom_table.h"
 #include "romdata/table_stats.h"
 #include "scan/report_rows.h"
 #include "scan/walk.h"
@@ -82,7 +83,7 @@ void run_walk_modes(RunSettings& rs)
     }
     free_rom_buffer(rs);
     if (rs.opt_rename) {
-        auto is_excluded = [&rs](int entry) { return excluded_from_miss_list(rs, entry); };
+        auto is_excluded = [&rs](int entry) { return excluded_from_miss_list(rs, known_rom_name(entry)); };
         write_miss_list(rs, is_excluded);
         write_have_list(rs);
         if (rs.fixdat_file) {

@@ -2,7 +2,6 @@
 
 #include "common/text.h"
 #include "run/run_config.h"
-#include "romdata/known_rom_table.h"
 
 namespace {
 
@@ -46,12 +45,11 @@ bool pattern_matches(const std::string& pattern, const std::string& name)
     return every_piece_occurs(pattern, name);
 }
 
-int match_pattern(const RunConfig& config, int entry_index)
+int match_pattern(const RunConfig& config, const std::string& name)
 {
-    if (!config.config_loaded || entry_index < 0 || entry_index >= known_rom_count()) {
+    if (!config.config_loaded) {
         return -1;
     }
-    std::string name = known_rom_name(entry_index);
     for (size_t i = 0; i < config.patterns.size(); ++i) {
         const std::string& pattern = config.patterns[i].pattern;
         if (pattern.empty()) {
@@ -64,8 +62,8 @@ int match_pattern(const RunConfig& config, int entry_index)
     return -1;
 }
 
-bool excluded_from_miss_list(const RunConfig& config, int entry_index)
+bool excluded_from_miss_list(const RunConfig& config, const std::string& name)
 {
-    int pattern = match_pattern(config, entry_index);
+    int pattern = match_pattern(config, name);
     return pattern >= 0 && config.patterns[pattern].include == 0;
 }

@@ -72,7 +72,7 @@ std::string build_target(const RunSettings& rs, int entry, const std::string& fi
     if (rs.opt_move) {
         return target + file_name;
     }
-    int pattern = patterns_apply(rs) ? match_pattern(rs, entry) : -1;
+    int pattern = patterns_apply(rs) ? match_pattern(rs, known_rom_name(entry)) : -1;
     if (pattern >= 0) {
         target += rs.patterns[pattern].directory;
     }

@@ -39,7 +39,7 @@ void report_unmatched_entries(RunSettings& rs)
     }
     bool listed = false;
     for (int i = 0; i < known_rom_count(); ++i) {
-        if (match_pattern(rs, i) < 0) {
+        if (match_pattern(rs, known_rom_name(i)) < 0) {
             emit_message(rs, "%s\n", known_rom_name(i));
             listed = true;
         }
@@ -94,7 +94,7 @@ void report_pattern_counts(RunSettings& rs)
     std::vector<int> counts(rs.patterns.size(), 0);
     int unmatched = 0;
     for (int i = 0; i < known_rom_count(); ++i) {
-        int record = match_pattern(rs, i);
+        int record = match_pattern(rs, known_rom_name(i));
         if (record < 0) {
             ++unmatched;
         } else {

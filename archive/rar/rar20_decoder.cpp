@@ -65,7 +65,9 @@ void reset_decoder(Rar20Decoder& d)
     d.prev_length = 0;
     d.window_pos = 0;
     d.flushed_pos = 0;
-    std::fill(d.window.begin(), d.window.end(), 0);
+    // One memset, not a loop over the bytes: every non-solid entry clears the whole 1 MiB,
+    // and a build with sanitizers or coverage checks a loop byte by byte.
+    std::memset(d.window.data(), 0, d.window.size());
 }
 
 // Reads a new set of code tables. Lengths are deltas against the previous ones unless the

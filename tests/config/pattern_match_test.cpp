@@ -74,11 +74,11 @@ TEST(MatchPattern, TheFirstMatchingRecordWins)
     ASSERT_GE(KNOWN_ROM_COUNT, 2);
     std::string first = known_rom_name(0);
     RunSettings rs = loaded_with({first, "no such name", "*"});
-    EXPECT_EQ(match_pattern(rs, 0), 0);
+    EXPECT_EQ(match_pattern(rs, first), 0);
     for (int i = 1; i < KNOWN_ROM_COUNT; ++i) {
         // Only names that hold the whole first name (its "[a1]" dumps) take record 0.
         bool holds_first = std::string(known_rom_name(i)).find(first) != std::string::npos;
-        EXPECT_EQ(match_pattern(rs, i), holds_first ? 0 : 2) << known_rom_name(i);
+        EXPECT_EQ(match_pattern(rs, known_rom_name(i)), holds_first ? 0 : 2) << known_rom_name(i);
     }
 }
 
@@ -86,20 +86,29 @@ TEST(MatchPattern, AnEmptyPatternEndsTheSearch)
 {
     RunSettings rs = loaded_with({"no such name", "", "*"});
     for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
-        EXPECT_EQ(match_pattern(rs, i), -1);
+        EXPECT_EQ(match_pattern(rs, known_rom_name(i)), -1);
     }
 }
 
-TEST(MatchPattern, NothingIsFoundBeforeTheFileIsLoadedOrOutsideTheTable)
+TEST(MatchPattern, NothingIsFoundBeforeTheFileIsLoaded)
 {
     RunSettings rs = loaded_with({"*"});
-    EXPECT_EQ(match_pattern(rs, 0), 0);
-    EXPECT_EQ(match_pattern(rs, -1), -1);
-    EXPECT_EQ(match_pattern(rs, KNOWN_ROM_COUNT), -1);
+    EXPECT_EQ(match_pattern(rs, known_rom_name(0)), 0);
+    EXPECT_EQ(match_pattern(rs, ""), 0);  // a name outside the table is matched all the same
     rs.config_loaded = false;
-    EXPECT_EQ(match_pattern(rs, 0), -1);
+    EXPECT_EQ(match_pattern(rs, known_rom_name(0)), -1);
     RunSettings none = loaded_with({});
-    EXPECT_EQ(match_pattern(none, 0), -1);
+    EXPECT_EQ(match_pattern(none, known_rom_name(0)), -1);
+}
+
+TEST(MatchPattern, OnlyAnIncludeOfZeroLeavesANameOutOfTheMissList)
+{
+    RunSettings rs = loaded_with({"Zanac", "*"});
+    rs.patterns[0].include = 0;
+    EXPECT_TRUE(excluded_from_miss_list(rs, "Zanac (1986)(Compile)"));
+    EXPECT_FALSE(excluded_from_miss_list(rs, "Xevious"));
+    rs.config_loaded = false;
+    EXPECT_FALSE(excluded_from_miss_list(rs, "Zanac (1986)(Compile)"));
 }
 
 }  // namespace

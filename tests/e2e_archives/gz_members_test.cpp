@@ -1,8 +1,8 @@
-// Images in gzip files, end to end.
+// Images in gzip files, end to end (the cases every kind of archive shares are in
+// container_cases_test.cpp).
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
+#include "container_writers.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
 #include "support/sandbox.h"
@@ -10,21 +10,6 @@
 namespace {
 
 using namespace testing_support;
-
-std::string gzip_of(const std::vector<uint8_t>& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 TEST(GzMembers, AKnownImageInAGzipFileIsRenamedKeepingGz)
 {
@@ -49,20 +34,11 @@ TEST(GzMembers, ListUsesTheTrailerCrcWhenKnown)
     EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(9)), std::string::npos);
 }
 
-TEST(GzMembers, TheTrailerSizeBoundAndTheMagic)
+TEST(GzMembers, ATrailerSizeOfTheWholeWindowIsRead)
 {
     Sandbox box;
-    std::string over = gzip_of(make_image(16384, 1));
-    uint32_t size = 524289;
-    for (int i = 0; i < 4; ++i) {
-        over[over.size() - 4 + i] = static_cast<char>(size >> (8 * i));
-    }
-    box.write("over.gz", over);
     box.write("max.gz", gzip_of(make_image(524288, 2)));
-    box.write("fake.gz", std::string(50, 'q'));
-    auto result = box.run({"scan"});
-    EXPECT_EQ(result.out.find("over.gz"), std::string::npos) << "passed over in silence";
-    EXPECT_NE(result.out.find("fake.gz is not a GZ file\n"), std::string::npos);
+    box.run({"scan"});
     EXPECT_NE(box.read_text("MSX1Scan.txt").find(" max\""), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
-// Images inside RAR archives, end to end.
+// Images inside RAR archives, end to end (the cases every kind of archive shares are in
+// container_cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include "archive/rar/rar20_test_compressor.h"
@@ -53,31 +54,6 @@ TEST(RarMembers, AnUnknownStoredCrcIsExtractedAndComputed)
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 
-TEST(RarMembers, ListAndScanSeeEveryMemberRenameSkipsSeveral)
-{
-    Sandbox box;
-    auto unknown = make_image(16384, 3);
-    box.write("two.rar", rar_of({stored_entry("a.rom", make_known_image(1)), stored_entry("b.rom", unknown)}));
-    auto renamed = box.run({"rename"});
-    EXPECT_NE(renamed.out.find("Multiple ROMS found in two.rar ... skipping\n"), std::string::npos);
-    EXPECT_TRUE(box.exists("two.rar"));
-    box.run({"list"});
-    EXPECT_NE(box.read_text("MSX1Have.txt").find(known_name_at(1)), std::string::npos);
-    box.run({"scan"});
-    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(1), "two") + scan_line(crc32_of(unknown), "two"));
-}
-
-TEST(RarMembers, EmptyEntriesAreNotImagesInEitherPhase)
-{
-    Sandbox box;
-    TestEntry empty = stored_entry("empty.rom", {});
-    box.write("x.rar", rar_of({empty, stored_entry("game.rom", make_known_image(2))}));
-    auto before = box.tree();
-    box.run({"rename"});
-    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(2) + ".rar"));
-    EXPECT_TRUE(nothing_lost(before, box.tree()));
-}
-
 TEST(RarMembers, NoImageMemberIsToldUnlessQuiet)
 {
     Sandbox box;
@@ -123,18 +99,6 @@ TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
     EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(image), "s"));
 }
 
-TEST(RarMembers, AStatedSizeOutsideTheWindowIsNeverExtracted)
-{
-    Sandbox box;
-    TestEntry entry = stored_entry("big.rom", make_image(16384, 5));
-    entry.unpacked_size = 0x40000000;
-    entry.crc = 0x33333333;
-    box.write("b.rar", rar_of({entry}));
-    auto result = box.run({"scan"});
-    EXPECT_NE(result.out.find("Unrecognized image size in b.rar\n"), std::string::npos) << result.out;
-    EXPECT_FALSE(box.exists("Zarn_RAR.txt"));
-}
-
 TEST(RarMembers, RealArchivesOfTheNewerAndOlderFormatsAreRefusedPerMember)
 {
     std::filesystem::path fixtures = ZARN_SHARED_FIXTURES;
@@ -155,14 +119,6 @@ TEST(RarMembers, RealArchivesOfTheNewerAndOlderFormatsAreRefusedPerMember)
               std::string::npos);
     // The RAR 2.0 member decodes: it is no cartridge image, so it fails the header test.
     EXPECT_NE(result.out.find("NOT in MSX1 Format --> v20.rar\n"), std::string::npos);
-}
-
-TEST(RarMembers, NotARarArchive)
-{
-    Sandbox box;
-    box.write("fake.rar", std::string(64, 'r'));
-    auto result = box.run({"list"});
-    EXPECT_NE(result.out.find("fake.rar is not a RAR file\n"), std::string::npos);
 }
 
 }  // namespace

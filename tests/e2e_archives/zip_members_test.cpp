@@ -1,5 +1,6 @@
 // Images inside ZIP archives, end to end: which archives rename runs move, what list and
-// scan runs see, and how damaged archives are refused.
+// scan runs see, and how damaged archives are refused (the cases every kind of archive
+// shares are in container_cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include "support/crc_forge.h"
@@ -86,45 +87,6 @@ TEST(ZipMembers, SeveralImagesOrAProgramKeepAnArchiveInPlace)
     }
 }
 
-TEST(ZipMembers, ListAndScanSeeEveryImageUnderTheArchiveName)
-{
-    Sandbox box;
-    auto unknown = make_image(16384, 9);
-    box.write("pack.zip", zip_of({member("a.rom", make_known_image(1)), member("b.rom", make_known_image(2)),
-                                  member("c.rom", unknown)}));
-    box.run({"list"});
-    std::string have = box.read_text("MSX1Have.txt");
-    EXPECT_NE(have.find(known_name_at(1) + "\n"), std::string::npos);
-    EXPECT_NE(have.find(known_name_at(2) + "\n"), std::string::npos);
-    box.run({"scan"});
-    EXPECT_EQ(box.read_text("MSX1Scan.txt"),
-              scan_line(known_crc_at(1), "pack") + scan_line(known_crc_at(2), "pack") + scan_line(crc32_of(unknown), "pack"));
-}
-
-TEST(ZipMembers, EmptyMembersAndDirectoriesAreNotImages)
-{
-    // An empty "x.rom" and a directory listed before the one image must not stop the
-    // archive from being renamed.
-    Sandbox box;
-    box.write("x.zip", zip_of({member("empty.rom", {}, false), member("dir/", {}, false), member("game.rom", make_known_image(5))}));
-    auto before = box.tree();
-    box.run({"rename"});
-    EXPECT_TRUE(box.exists("MSX1Ren/" + known_name_at(5) + ".zip"));
-    EXPECT_TRUE(nothing_lost(before, box.tree()));
-}
-
-TEST(ZipMembers, AStatedSizeOutsideTheWindowIsNeverRead)
-{
-    Sandbox box;
-    TestMember huge = member("huge.rom", make_image(16384, 4));
-    huge.uncompressed_size = 0x7FFFFFFF;
-    huge.crc = 0x11111111;
-    box.write("x.zip", zip_of({huge}));
-    auto result = box.run({"scan"});
-    EXPECT_NE(result.out.find("Unrecognized image size in x.zip\n"), std::string::npos) << result.out;
-    EXPECT_FALSE(box.exists("Zarn_ZIP.txt")) << "nothing was inflated, so nothing failed";
-}
-
 TEST(ZipMembers, ADamagedMemberIsReportedAndLoggedAndTheWalkGoesOn)
 {
     Sandbox box;
@@ -165,18 +127,6 @@ TEST(ZipMembers, AScanRunComputesAndTestsTheHeader)
     box.write("n.zip", zip_of({member("n.rom", noheader)}));
     auto result = box.run({"scan"});
     EXPECT_NE(result.out.find("NOT in MSX1 Format --> n.zip\n"), std::string::npos);
-}
-
-TEST(ZipMembers, NotAZipArchive)
-{
-    Sandbox box;
-    box.write("fake.zip", std::string(100, 'x'));
-    auto result = box.run({"list"});
-    EXPECT_NE(result.out.find("Error in zipfile fake.zip\nThe zipfile seems to be corrupt, please check it\n"
-                              "fake.zip is not a ZIP file\n"),
-              std::string::npos)
-        << result.out;
-    EXPECT_EQ(box.read_text("Zarn_ZIP.txt"), "Error in zipfile fake.zip: Reading ECD\n");
 }
 
 }  // namespace

@@ -2,19 +2,24 @@
 //
 // The whole input is a configuration file: it is cut into pieces as the file reader
 // hands them on (at most 254 characters, CR LF read as LF) and fed to the line parser,
-// and the patterns it stores are then tried on every table entry by all five audit
-// reports. Independently, the input's first line is taken as a pattern and the rest as
-// a name for the matcher alone.
+// and the patterns it stores are then tried on every table entry by the two audit reports
+// that read them (2 and 5). Independently, the input's first line is taken as a pattern and
+// the rest as a name for the matcher alone, and that name is shown bracket group by bracket
+// group as reports 3 and 4 show a table entry's.
+//
+// The table is a small one (small_table.h): every pattern is tried on every entry, and
+// over the built-in table that walk was nearly all an input cost. Reports 1, 3 and 4 over
+// the table read nothing of the input, so they are not run here (their own tests hold them).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "run/run_settings.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/small_table.h"
 #include "reports/audits.h"
 #include "config/config_file.h"
 #include "config/pattern_match.h"
-#include "romdata/known_rom_table.h"
 
 namespace {
 
@@ -41,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     volatile bool matched = pattern_matches(pattern, name);
     (void)matched;
 
+    fuzz_support::use_small_table();
     RunSettings rs;
     rs.opt_quiet = true;  // messages are still formatted, but not shown
+    report_unbalanced_name(rs, name.c_str(), '(', ')', "unmatched () %s\n");
+    report_unbalanced_name(rs, name.c_str(), '[', ']', "unmatched [] %s\n");
     reset_config(rs);
     ConfigReadState state;
     size_t pos = 0;
@@ -59,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         }
     }
-    rs.audit1 = rs.audit2 = rs.audit3 = rs.audit4 = rs.audit5 = true;
+    rs.audit2 = rs.audit5 = true;
     run_audits(rs);
     return 0;
 }

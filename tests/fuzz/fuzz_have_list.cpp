@@ -9,6 +9,9 @@
 // at most 2 characters, is passed over; any other piece, less its line end, marks the entry of that name. Since a name
 // that is not found after the previous match is looked for once more from the first
 // entry, every listed name counts, whatever the order; nothing else is marked.
+//
+// Every line is compared with the table's names, so the table is a small one
+// (small_table.h): over the built-in table those comparisons were nearly all an input cost.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <unordered_set>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/small_table.h"
 #include "run/output_files.h"
 #include "run/run_settings.h"
 #include "platform/file_stream.h"
@@ -63,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > MAX_FUZZ_INPUT) {
         return 0;
     }
+    fuzz_support::use_small_table();
     RunSettings rs;
     rs.opt_quiet = true;
     rs.start_dir = work_dir() + "start";
@@ -89,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         listed.insert(piece);
     }
-    for (int i = 0; i < KNOWN_ROM_COUNT; ++i) {
+    for (int i = 0; i < known_rom_count(); ++i) {
         int8_t expected = listed.count(known_rom_name(i)) ? 1 : 0;
         if (rs.have_count[i] != expected || rs.session_count[i] != 0) {
             __builtin_trap();

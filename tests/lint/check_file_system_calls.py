@@ -10,8 +10,12 @@ import pathlib
 import re
 import sys
 
+sys.dont_write_bytecode = True  # a read-only source tree stays clean
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from check_folder_graph import GRAPH  # noqa: E402  (the program's folders, in one table)
+
 ROOT = pathlib.Path(sys.argv[1])
-FOLDERS = ["common", "archive", "dat", "run", "romdata", "config", "reports", "rename", "scan", "app"]
+FOLDERS = [folder for folder in GRAPH if folder != "platform"]
 FORBIDDEN = re.compile(
     r"\b(fopen|freopen|fdopen|opendir|readdir|closedir|chdir|getcwd|mkdir|rmdir|unlink|"
     r"renameat2?|link|symlink|readlink|lstat|fstat|stat|access|creat|gzopen|gzdopen)\s*\("

@@ -86,8 +86,9 @@ TEST(RarReader, RecognisesBothMarkersOnly)
     for (auto [name, bytes] : {std::pair{"newer.rar", newer}, std::pair{"cut.rar", cut_main},
                                std::pair{"short.rar", short_main}, std::pair{"huge.rar", huge_main},
                                std::pair{"tiny.rar", Bytes(archive.begin(), archive.begin() + 6)}}) {
+        SCOPED_TRACE(name);
         std::string path = dir.write(name, bytes);
-        EXPECT_TRUE(listed_names(path).empty()) << name;
+        EXPECT_TRUE(listed_names(path).empty());
         extract_text(path, "a.txt", RarExtractStatus::NOT_AN_ARCHIVE);
     }
     extract_text((dir.path / "missing.rar").string(), "a.txt", RarExtractStatus::CANNOT_OPEN);
@@ -205,6 +206,7 @@ TEST(RarReader, DamagedBlocksEndTheScan)
                           Case{"a few stray bytes", Bytes{1, 2, 3}},
                           Case{"a zero header", Bytes(40, 0)},
                           Case{"a file header's fixed part cut by the end", fixed_part_cut, true}}) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         Bytes archive = make_archive({stored_entry("good.txt", text_bytes("good"))}, 0, false);
         append(archive, c.tail);
@@ -242,6 +244,7 @@ TEST(RarReader, SizesPastTheHeaderOrTheFileKeepTheEntry)
     Case header_past_end{"header past the end", bad_entry(text_bytes("bad")), false, ""};
     header_past_end.bad.header_size_field = 5000;
     for (const Case& c : {name_past_header, header_below_fixed_part, packed_past_end, header_past_end}) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         Bytes archive = make_archive({stored_entry("good.txt", text_bytes("good")), c.bad}, 0, false);
         append(archive, file_block(stored_entry("later.txt", text_bytes("later"))));
@@ -337,11 +340,13 @@ TEST(RarReader, UnpackVersions)
                    Case{"2.9 stored", 29, false, RarExtractStatus::NEWER_FORMAT, OK, RarExtractStatus::NEWER_FORMAT},
                    Case{"2.1", 21, true, RarExtractStatus::NEWER_FORMAT, OK, RarExtractStatus::NEWER_FORMAT},
                    Case{"1.2", 12, false, RarExtractStatus::NEWER_FORMAT, OK, RarExtractStatus::NEWER_FORMAT}}) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         TestEntry first = c.compressed ? compressed_entry("first.txt", "one") : stored_entry("first.txt", text_bytes("one"));
         first.unpack_version = c.version;
         TestEntry second = compressed_entry("second.txt", "two");
         for (uint16_t flags : {uint16_t{0}, ARCHIVE_SOLID}) {
+            SCOPED_TRACE(flags == 0 ? "plain archive" : "solid archive");
             std::string path = dir.write("v.rar", make_archive({first, second}, flags));
             extract_text(path, "first.txt", c.alone);
             extract_text(path, "second.txt", flags == 0 ? c.later_plain : c.later_solid);

@@ -1,0 +1,89 @@
+#include "container_writers.h"
+
+#include <zlib.h>
+
+#include "archive/rar/rar_test_archive.h"
+#include "zip_test_writer.h"
+
+namespace testing_support {
+
+namespace {
+
+void put_le32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+std::vector<uint8_t> zip_of(const std::vector<PackedMember>& members)
+{
+    TestArchive archive;
+    for (const PackedMember& packed : members) {
+        TestMember m;
+        m.name = packed.name;
+        m.data = packed.data;
+        m.deflate = !packed.data.empty();
+        m.uncompressed_size = packed.stated_size;
+        m.crc = packed.stated_crc;
+        archive.members.push_back(m);
+    }
+    return build_zip(archive);
+}
+
+std::vector<uint8_t> rar_of(const std::vector<PackedMember>& members)
+{
+    std::vector<rar_test::TestEntry> entries;
+    for (const PackedMember& packed : members) {
+        rar_test::TestEntry entry = rar_test::stored_entry(packed.name, packed.data);
+        entry.unpacked_size = packed.stated_size.value_or(entry.unpacked_size);
+        entry.crc = packed.stated_crc.value_or(entry.crc);
+        entries.push_back(entry);
+    }
+    return rar_test::make_archive(entries);
+}
+
+std::vector<uint8_t> gzip_file_of(const PackedMember& member)
+{
+    std::string gz = gzip_of(member.data);
+    // The trailer: CRC-32, then the size, both little-endian.
+    if (member.stated_crc) {
+        put_le32(gz, gz.size() - 8, *member.stated_crc);
+    }
+    if (member.stated_size) {
+        put_le32(gz, gz.size() - 4, *member.stated_size);
+    }
+    return std::vector<uint8_t>(gz.begin(), gz.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> pack_members(ContainerKind kind, const std::vector<PackedMember>& members)
+{
+    switch (kind) {
+    case ContainerKind::ZIP:
+        return zip_of(members);
+    case ContainerKind::RAR:
+        return rar_of(members);
+    case ContainerKind::GZIP:
+        return members.empty() ? std::vector<uint8_t>{} : gzip_file_of(members.front());
+    }
+    return {};
+}
+
+std::string gzip_of(const std::vector<uint8_t>& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+}  // namespace testing_support
