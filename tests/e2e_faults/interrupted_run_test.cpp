@@ -266,6 +266,32 @@ TEST(InterruptedStepAside, TheFileGetsItsNameBack)
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 
+// A run killed while a file stood aside for a move to another name of itself (a case-only
+// change on Windows; another hard link on POSIX): the next run gives the file its name
+// back and goes on from there.
+TEST(InterruptedStepAside, AKilledRunsFileGetsItsNameBack)
+{
+    Sandbox box;
+    use_hooked_program(box);
+    std::string name = known_name_at(ENTRY) + ".rom";
+#ifdef _WIN32
+    std::string held = known_name_at(ENTRY) + ".ROM";  // inplace changes the case only
+    box.write(held, make_known_image(ENTRY));
+#else
+    std::string held = "a.rom";  // a second name of the file that holds the target name
+    box.write(name, make_known_image(ENTRY));
+    fs::create_hard_link(box.collection() / name, box.collection() / held);
+#endif
+    auto before = box.tree();
+    ASSERT_EQ(run_stopped_at(box, {"inplace"}, "stepped-aside").exit_code, KILLED);
+    EXPECT_FALSE(box.exists(held)) << "the file stood aside";
+    auto rerun = box.run({"inplace"});
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(joined(left_files(box.root())), "") << rerun.out;
+    EXPECT_TRUE(box.exists(name));
+    EXPECT_TRUE(nothing_lost(before, box.tree()));
+}
+
 // Two runs at once: a lock that another process holds refuses the run before it reads or
 // writes anything; shared holders admit the runs that only read.
 TEST(TwoRuns, ASecondRunIsRefusedWhileTheFirstHoldsTheCollection)
