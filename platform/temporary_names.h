@@ -10,8 +10,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// The names in folder `dir` ("" the current one) of either form, in no set order (none
+// when it cannot be listed). Looks at the names only: on POSIX no entry is looked up, so
+// that a folder of thousands of files costs a run no more than its listing.
+std::vector<std::string> temporary_names_in(const std::string& dir);
 
 // True for a name (no folder part) of the first form; `replaced` then gets the name of the
 // file it was to replace.

@@ -88,23 +88,14 @@ bool rewritten_in_state_folder(const std::string& name)
 // aside in the top folder.
 void clear_left_files(RunSettings& rs, const std::string& dir, bool top)
 {
-    std::vector<platform::DirEntry> left;
-    if (platform::DirListingHandle listing = platform::open_listing(dir)) {
-        platform::DirEntry entry;
-        while (platform::next_entry(*listing, entry) == platform::ListStatus::ENTRY) {
-            if (!entry.is_directory) {
-                left.push_back(entry);
-            }
-        }
-    }
-    for (const platform::DirEntry& entry : left) {
+    for (const std::string& name : platform::temporary_names_in(dir)) {
         std::string original;
-        if (platform::is_replacement_name(entry.name, original)) {
+        if (platform::is_replacement_name(name, original)) {
             if (top ? rewritten_in_top_folder(original) : rewritten_in_state_folder(original)) {
-                platform::remove_file(in_folder(dir, entry.name));
+                platform::remove_file(in_folder(dir, name));
             }
-        } else if (top && platform::original_of_aside(entry.name, original)) {
-            std::string from = in_folder(dir, entry.name);
+        } else if (top && platform::original_of_aside(name, original)) {
+            std::string from = in_folder(dir, name);
             std::string to = in_folder(dir, original);
             if (platform::move_file(from, to) != platform::MoveResult::MOVED) {
                 emit_message(rs, "%s was left aside by an interrupted run and cannot get its name %s back\n",
