@@ -35,6 +35,11 @@ const DashOption DASH_OPTIONS[] = {
          rs.opt_verify = true;
          return DashOutcome::GO_ON;
      }},
+    {"--torrentzip", nullptr, nullptr, "Pack each renamed image as TorrentZip; with list, check ZIPs",
+     [](RunSettings& rs, const char*) {
+         rs.opt_torrentzip = true;
+         return DashOutcome::GO_ON;
+     }},
     {"--dat", nullptr, "<file>", "Identify by a DAT file's entries, not the built-in table",
      [](RunSettings& rs, const char* value) {
          rs.dat_file = value;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "run/distinct_outputs.h"
 #include "run/messages.h"
 #include "run/program_dir.h"
 #include "run/rom_buffer.h"
@@ -168,6 +169,9 @@ int run_program(int argc, const char* const* argv)
     // Before the state is loaded: the database and the lists are those of the run's table.
     if (rs.dat_file && !use_dat_file(rs)) {
         platform::set_current_directory(rs.start_dir);
+        return finish_run_with(rs, EXIT_USAGE);
+    }
+    if (!outputs_are_distinct(rs)) {
         return finish_run_with(rs, EXIT_USAGE);
     }
     load_have_state(rs);

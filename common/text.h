@@ -41,3 +41,17 @@ inline std::string lowercase_copy(std::string_view text)
     }
     return lowered;
 }
+
+// The longest length not above `most` at which `text` may be cut without splitting a UTF-8
+// character: a cut never falls before a continuation byte (10xxxxxx).
+inline size_t utf8_cut_length(std::string_view text, size_t most)
+{
+    if (most >= text.size()) {
+        return text.size();
+    }
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}

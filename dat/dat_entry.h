@@ -1,5 +1,6 @@
-// What a DAT file (a Logiqx XML list of games and their ROMs) gives the program: one entry per
-// usable game, in the table's order, and notes on everything that was changed or left out.
+// What a DAT file (a list of games and their ROMs, in one of the forms of dat_reader.h)
+// gives the program: one entry per usable game, in the table's order, and notes on
+// everything that was changed or left out.
 //
 // A DAT read for a run takes the built-in table's place: its entries are identified by CRC-32
 // and confirmed, where they give them, by size and SHA-1.
@@ -27,6 +28,7 @@ struct DatHeader {
     std::string description;
     std::string version;
     std::string date;
+    std::string author;
 };
 
 enum class DatNoteKind {
@@ -50,12 +52,21 @@ struct DatNote {
     std::string detail;      // see the kinds
 };
 
+// The forms of DAT the readers know (dat_reader.h).
+enum class DatForm {
+    LOGIQX_XML,         // <datafile> of <game>s, as TOSEC and No-Intro publish them
+    SOFTWARE_LIST_XML,  // <softwarelist> of <software>s, as MAME's hash files
+    CLRMAMEPRO_TEXT,    // clrmamepro ( ... ) game ( ... ), the text form
+};
+
 struct DatContents {
+    DatForm form = DatForm::LOGIQX_XML;  // the form the DAT was read as
     DatHeader header;
     std::vector<DatEntry> entries;  // sorted and de-duplicated as the built-in table is
     std::vector<DatNote> notes;     // in the order they arose: reading order first, then the
                                     // de-duplication
-    int games_read = 0;             // <game> and <machine> elements met
+    int games_read = 0;             // games met: <game> and <machine> elements, <software>
+                                    // elements, game and machine blocks
 };
 
 // Why a DAT could not be used.

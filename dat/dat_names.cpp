@@ -1,5 +1,6 @@
 #include "dat/dat_names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -214,6 +215,19 @@ bool is_windows_device_name(const std::string& name)
            lower[3] >= '1' && lower[3] <= '9';
 }
 
+// Where the device name that `name` stands for ends, or npos when it stands for none.
+// Windows reads a name up to its first dot, without the blanks at the end of that part, as
+// the device: "NUL.txt", "nul .rom" and "Aux.Edition (1986)" all open a device, whatever
+// follows, so a collection holding them could not be copied to Windows or a FAT disk.
+size_t device_name_end(const std::string& name)
+{
+    size_t end = std::min(name.find('.'), name.size());
+    while (end > 0 && name[end - 1] == ' ') {
+        --end;
+    }
+    return is_windows_device_name(name.substr(0, end)) ? end : std::string::npos;
+}
+
 }  // namespace
 
 bool is_entry_name_char(char c)
@@ -230,14 +244,17 @@ std::string make_safe_entry_name(std::string_view dat_name)
         put_code_point(builder, next_code_point(dat_name, pos));
     }
     std::string name = builder.take();
+    // Before the cut, which then never takes the "-" off again: a device name is at most four
+    // characters and a dot after them.
+    size_t device_end = device_name_end(name);
+    if (device_end != std::string::npos) {
+        name.insert(device_end, 1, '-');
+    }
     if (name.size() > DAT_MAX_NAME) {
         name.resize(DAT_MAX_NAME);
         while (!name.empty() && name.back() == ' ') {
             name.pop_back();
         }
-    }
-    if (is_windows_device_name(name)) {
-        name.push_back('-');
     }
     return name;
 }

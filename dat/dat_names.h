@@ -21,9 +21,12 @@
 //   giving one -.
 //
 // Then blanks are reduced to one and cut at both ends; a name longer than DAT_MAX_NAME
-// characters is cut there (and cut blanks again); a name that equals a Windows device name
-// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, letter case ignored) gets a "-" after it,
-// since Windows would not create a file of that name with any extension.
+// characters is cut there (and cut blanks again). A name whose part before the first dot
+// (without the blanks at its end) is a Windows device name (CON, PRN, AUX, NUL, COM1 to
+// COM9, LPT1 to LPT9, letter case ignored) gets a "-" after the device name, before the cut:
+// "NUL" -> "NUL-", "NUL.txt" -> "NUL-.txt", "Aux.Edition (1986)" -> "Aux-.Edition (1986)".
+// Windows opens the device for such a name whatever follows the dot, so the rule holds on
+// every platform: a collection can always be copied to Windows or a FAT disk.
 // A name of permitted characters only, without those faults, comes back unchanged, so the
 // mapping applied twice gives what it gives once.
 #pragma once

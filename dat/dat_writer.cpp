@@ -3,33 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-namespace {
+#include "dat/utf8_text.h"
 
-// Length of the well-formed UTF-8 character at `pos`, or 0 when the bytes there are none.
-size_t utf8_length(std::string_view text, size_t pos)
-{
-    unsigned char lead = static_cast<unsigned char>(text[pos]);
-    size_t length = lead >= 0xc2 && lead < 0xe0 ? 2 : lead >= 0xe0 && lead < 0xf0 ? 3 : lead >= 0xf0 && lead < 0xf5 ? 4 : 0;
-    if (length == 0 || pos + length > text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[pos + i]) & 0xc0) != 0x80) {
-            return 0;
-        }
-    }
-    unsigned char second = static_cast<unsigned char>(text[pos + 1]);
-    // Over-long forms, UTF-16 surrogates and code points above U+10FFFF are not UTF-8.
-    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) || (lead == 0xf0 && second < 0x90) ||
-        (lead == 0xf4 && second >= 0x90)) {
-        return 0;
-    }
-    // U+FFFE and U+FFFF are no XML characters.
-    if (lead == 0xef && second == 0xbf && (static_cast<unsigned char>(text[pos + 2]) & 0xfe) == 0xbe) {
-        return 0;
-    }
-    return length;
-}
+namespace {
 
 void append_element(std::string& out, const char* indent, const char* name, const std::string& text)
 {
@@ -47,7 +23,7 @@ std::string xml_escaped(std::string_view text)
     for (size_t pos = 0; pos < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[pos]);
         if (c >= 0x80) {
-            size_t length = utf8_length(text, pos);
+            size_t length = utf8_char_length(text, pos);
             if (length == 0) {
                 out.push_back('?');
                 ++pos;
@@ -80,6 +56,7 @@ std::string format_dat(const DatHeader& header, const std::vector<DatEntry>& ent
     append_element(out, "\t\t", "description", header.description);
     append_element(out, "\t\t", "version", header.version);
     append_element(out, "\t\t", "date", header.date);
+    append_element(out, "\t\t", "author", header.author);
     out += "\t</header>\n";
     for (const DatEntry& entry : entries) {
         std::string name = xml_escaped(entry.name);

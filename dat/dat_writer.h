@@ -7,6 +7,7 @@
 //   		<name>...</name>
 //   		<description>...</description>
 //   		<date>...</date>
+//   		<author>...</author>
 //   	</header>
 //   	<game name="10-Yard Fight (1986) (Irem) (J)">
 //   		<description>10-Yard Fight (1986) (Irem) (J)</description>

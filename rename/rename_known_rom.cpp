@@ -16,6 +16,7 @@
 #include "rename/extensions.h"
 #include "rename/image_origin.h"
 #include "rename/park_tag.h"
+#include "rename/torrentzip_pack.h"
 
 namespace {
 
@@ -131,10 +132,112 @@ bool skipped_in_use(RunSettings& rs, platform::MoveResult moved, const std::stri
     return true;
 }
 
+// Where --torrentzip puts an image: the archive "<name>.zip" in the place the mode puts
+// the file, and its one member "<name><the image's extension>", the name shaped as the run
+// shapes names (move runs keep the file's own name without its extension).
+struct PackedTarget {
+    std::string archive;
+    std::string member;
+};
+
+PackedTarget build_packed_target(const RunSettings& rs, int entry, const std::string& file_name,
+                                 const ImageOrigin& origin)
+{
+    std::string base = rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
+    std::string stem;
+    std::string image_ext;
+    // The image's own name: the member's, or for a gzip file its name without ".gz".
+    std::string image_name = origin.source == ImageSource::GZIP ? strip_extension(file_name)
+                             : origin.in_container()              ? rs.member_name
+                                                                  : file_name;
+    if (origin.in_container()) {
+        size_t slash = image_name.find_last_of("/\\");
+        if (slash != std::string::npos) {
+            image_name.erase(0, slash + 1);
+        }
+    }
+    if (rs.opt_move) {
+        stem = strip_extension(file_name);
+        image_ext = target_extension(find_extension(image_name));
+    } else {
+        int pattern = patterns_apply(rs) ? match_pattern(rs, known_rom_name(entry)) : -1;
+        if (pattern >= 0) {
+            base += rs.patterns[pattern].directory;
+        }
+        stem = shape_target_name(rs, known_rom_name(entry));
+        if (!origin.in_container() && pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
+            image_ext = "." + rs.patterns[pattern].extension;
+        } else if (origin.in_container()) {
+            image_ext = target_extension(lowercase_copy(find_extension(image_name)));
+        } else {
+            image_ext = target_extension(lowercase_copy(file_extension(rs, entry, file_name)));
+        }
+    }
+    return PackedTarget{base + stem + ".zip", stem + image_ext};
+}
+
+// A ZIP that already holds the image in the form under the member name it would get is
+// only renamed, never rewritten.
+bool already_packed(const RunSettings& rs, const ImageOrigin& origin, const PackedTarget& packed)
+{
+    return origin.source == ImageSource::ZIP_MEMBER && rs.member_archive_torrentzip && rs.member_name == packed.member;
+}
+
+// A clash at `target`: parked for the second pass (inplace), or set aside as a duplicate.
+// `park_target` is the name the parked file takes behind the tag: the target in the file's
+// own form, so that a parked image is still what its name says. Answers false when the
+// step must end without counting.
+bool resolve_clash(RunSettings& rs, int entry, const std::string& file_name, const std::string& target,
+                   const std::string& park_target, platform::MoveResult moved)
+{
+    if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
+        // Parked under a tagged name in the same directory; the second pass tries again.
+        size_t first = park_target.find(SEP);
+        std::string parking = std::string(".") + SEP + PARK_TAG + park_target.substr(first + 1);
+        rs.needs_second_pass = true;
+        platform::MoveResult parked = platform::move_file(file_name, parking);
+        if (skipped_in_use(rs, parked, file_name)) {
+            return true;
+        }
+        if (parked == platform::MoveResult::MOVED) {
+            note_moved(rs, file_name, parking);
+            rs.image_action.note = "parked for the second pass";
+            return true;
+        }
+        if (parked == platform::MoveResult::OTHER) {
+            rs.write_failed = true;
+            note_cannot_move(rs, file_name, parking);
+            return true;
+        }
+    }
+    return set_aside_duplicate(rs, entry, target, file_name);
+}
+
+// Packs the image as its TorrentZip archive (--torrentzip); answers false when the step
+// must end without counting. A clash leaves the source as it is, and it is parked or set
+// aside in its own form.
+bool pack_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin,
+                    const PackedTarget& packed)
+{
+    PackOutcome outcome = pack_as_torrentzip(rs, file_name, packed.archive, packed.member, origin.in_container());
+    if (outcome != PackOutcome::CLASH) {
+        return true;
+    }
+    return resolve_clash(rs, entry, file_name, packed.archive, build_target(rs, entry, file_name, origin),
+                         platform::MoveResult::EXISTS);
+}
+
 // Moves the file to its target; answers false when the step must end without counting.
 bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
     std::string target = build_target(rs, entry, file_name, origin);
+    if (packs_images(rs)) {
+        PackedTarget packed = build_packed_target(rs, entry, file_name, origin);
+        if (!already_packed(rs, origin, packed)) {
+            return pack_to_target(rs, entry, file_name, origin, packed);
+        }
+        target = packed.archive;
+    }
     platform::MoveResult moved = platform::move_file(file_name, target);
     if (skipped_in_use(rs, moved, file_name)) {
         return true;
@@ -154,27 +257,7 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, co
         note_cannot_move(rs, file_name, target);
         return true;
     }
-    if (moved == platform::MoveResult::EXISTS && rs.opt_inplace && !rs.second_pass) {
-        // Parked under a tagged name in the same directory; the second pass tries again.
-        size_t first = target.find(SEP);
-        std::string parking = std::string(".") + SEP + PARK_TAG + target.substr(first + 1);
-        rs.needs_second_pass = true;
-        platform::MoveResult parked = platform::move_file(file_name, parking);
-        if (skipped_in_use(rs, parked, file_name)) {
-            return true;
-        }
-        if (parked == platform::MoveResult::MOVED) {
-            note_moved(rs, file_name, parking);
-            rs.image_action.note = "parked for the second pass";
-            return true;
-        }
-        if (parked == platform::MoveResult::OTHER) {
-            rs.write_failed = true;
-            note_cannot_move(rs, file_name, parking);
-            return true;
-        }
-    }
-    return set_aside_duplicate(rs, entry, target, file_name);
+    return resolve_clash(rs, entry, file_name, target, target, moved);
 }
 
 }  // namespace

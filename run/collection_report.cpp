@@ -8,6 +8,7 @@ namespace {
 struct ReportColumn {
     const char* name;
     std::string (*field)(const ReportRow& row);
+    bool torrentzip_only = false;  // written only when --torrentzip checks (list, scan)
 };
 
 // The columns of the report, in order: the header row and every row come from here.
@@ -24,7 +25,13 @@ const ReportColumn REPORT_COLUMNS[] = {
     {"note", [](const ReportRow& row) { return row.note; }},
     {"sha1", [](const ReportRow& row) { return row.sha1; }},
     {"mapper", [](const ReportRow& row) { return row.mapper; }},
+    {"torrentzip", [](const ReportRow& row) { return row.torrentzip; }, true},
 };
+
+bool column_written(const RunSettings& rs, const ReportColumn& column)
+{
+    return !column.torrentzip_only || (rs.opt_torrentzip && (rs.opt_list || rs.opt_scan));
+}
 
 void write_line(RunSettings& rs, const std::string& line)
 {
@@ -73,6 +80,9 @@ bool open_collection_report(RunSettings& rs)
     }
     std::string header;
     for (const ReportColumn& column : REPORT_COLUMNS) {
+        if (!column_written(rs, column)) {
+            continue;
+        }
         header += header.empty() ? column.name : std::string(",") + column.name;
     }
     write_line(rs, header);
@@ -87,6 +97,9 @@ void write_report_row(RunSettings& rs, const ReportRow& row)
     std::string line;
     bool first = true;
     for (const ReportColumn& column : REPORT_COLUMNS) {
+        if (!column_written(rs, column)) {
+            continue;
+        }
         line += (first ? "" : ",") + csv_field(column.field(row));
         first = false;
     }

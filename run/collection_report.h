@@ -19,6 +19,9 @@
 //           could confirm the image by its CRC alone, as the entry gives no SHA-1)
 //   sha1    the image's SHA-1 (40 lower-case hexadecimal digits) where the run computed it
 //   mapper  the cartridge's mapper where the table gives one ("ascii8", "konami_scc", ...)
+//   torrentzip  only with --torrentzip in list and scan runs: for a ZIP's member "yes"
+//           when the archive is in TorrentZip form, "no: <field>" naming the first field
+//           found wrong; empty for other files
 // A dry run's report says what would be done.
 #pragma once
 
@@ -43,6 +46,7 @@ struct ReportRow {
     std::string note;
     std::string sha1;
     std::string mapper;
+    std::string torrentzip;
 };
 
 // The report's part of the run state.

@@ -10,8 +10,10 @@ struct ImageAction {
         MOVED,      // the file was moved to `path`
         DUPLICATE,  // the file was set aside in the duplicates directory, as `path`
         KEPT,       // a known image stays where it is; `note` says why
+        PACKED,     // a loose image was packed into the TorrentZip archive `path`
+        REPACKED,   // an archive's image was packed into the TorrentZip archive `path`
     };
     Kind kind = NONE;
-    std::string path;  // MOVED, DUPLICATE: the new path, relative to the start directory
+    std::string path;  // MOVED, DUPLICATE, PACKED, REPACKED: the new path, relative to the start directory
     std::string note;  // why it was kept, or what else the report should say
 };

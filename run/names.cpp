@@ -1,5 +1,10 @@
 #include "run/names.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/text.h"
 #include "platform/file_system.h"
 
 std::string program_name() { return std::string(FAMILY_WORD) + SYSTEM_NAME; }
@@ -20,7 +25,18 @@ std::string database_file_name(const std::optional<std::string>& dat_file)
     if (dot != std::string::npos && dot > 0) {
         stem.resize(dot);
     }
-    return program_name() + "-" + stem + ".db";
+    std::string name = program_name() + "-" + stem + ".db";
+    if (name.size() <= DATABASE_NAME_MAX) {
+        return name;
+    }
+    uint32_t hash = 2166136261u;  // FNV-1a, 32 bits
+    for (unsigned char c : stem) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(hash));
+    size_t room = DATABASE_NAME_MAX - (program_name().size() + 1) - std::strlen(tag) - 3;
+    return program_name() + "-" + stem.substr(0, utf8_cut_length(stem, room)) + tag + ".db";
 }
 
 const std::string& scan_file_name()

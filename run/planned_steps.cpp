@@ -50,6 +50,13 @@ void note_duplicate(RunSettings& rs, const std::string& from, const std::string&
     print_plan_line(rs, "dupe " + start_relative_path(rs, from) + " -> " + rs.image_action.path + "\n");
 }
 
+void note_packed(RunSettings& rs, const std::string& from, const std::string& to, bool repacked)
+{
+    rs.image_action =
+        ImageAction{repacked ? ImageAction::REPACKED : ImageAction::PACKED, start_relative_path(rs, to), {}};
+    print_plan_line(rs, "pack " + start_relative_path(rs, from) + " -> " + rs.image_action.path + "\n");
+}
+
 void note_kept(RunSettings& rs, const std::string& file, const std::string& reason)
 {
     rs.image_action = ImageAction{ImageAction::KEPT, {}, reason};

@@ -6,6 +6,8 @@
 //   dupe <from> -> <to>      a file set aside in the duplicates directory
 //   mkdir <dir>              a directory made
 //   keep <path> (<reason>)   a known image left where it is
+//   pack <from> -> <to>      an image packed into a TorrentZip archive (--torrentzip), the
+//                            source removed
 //
 // Paths are relative to the start directory, with the platform's separator; an absolute
 // target (the offload directory) is shown as it is. The plan lines go to standard output
@@ -24,6 +26,9 @@ std::string start_relative_path(const RunSettings& rs, const std::string& path);
 void note_moved(RunSettings& rs, const std::string& from, const std::string& to);
 // The file `from` was set aside as the duplicate `to`.
 void note_duplicate(RunSettings& rs, const std::string& from, const std::string& to);
+// The image held by `from` was packed into the TorrentZip archive `to`, and `from` removed;
+// `repacked` when `from` was an archive.
+void note_packed(RunSettings& rs, const std::string& from, const std::string& to, bool repacked);
 // The known image held by `file` stays where it is, for `reason` ("already named", ...).
 void note_kept(RunSettings& rs, const std::string& file, const std::string& reason);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 bool ensure_rom_buffer(ImageBuffer& image_buffer, uint32_t size)
 {
@@ -12,7 +11,7 @@ bool ensure_rom_buffer(ImageBuffer& image_buffer, uint32_t size)
     }
     buffer.bytes.reset();
     uint64_t block_size = static_cast<uint64_t>(size) + ROM_BUFFER_SLACK;
-    buffer.bytes.reset(new (std::nothrow) uint8_t[block_size]);
+    buffer.bytes = platform::allocate_page_block(block_size);
     buffer.capacity = size;
     return static_cast<bool>(buffer.bytes);
 }
@@ -27,7 +26,7 @@ bool grow_rom_buffer_keeping(ImageBuffer& image_buffer, uint64_t room, uint64_t 
     }
     RomBuffer& buffer = image_buffer.rom_buffer;
     uint32_t capacity = static_cast<uint32_t>(room);
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<uint64_t>(capacity) + ROM_BUFFER_SLACK]);
+    platform::PageBlock block = platform::allocate_page_block(static_cast<uint64_t>(capacity) + ROM_BUFFER_SLACK);
     if (!block) {
         return false;
     }

@@ -3,16 +3,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+
+#include "platform/page_block.h"
 
 // Room kept beyond the requested size.
 inline constexpr uint32_t ROM_BUFFER_SLACK = 0x10000;
 
 // The block is `capacity` + ROM_BUFFER_SLACK bytes long, so an image of `capacity` bytes
-// fits with room to spare; see ensure_rom_buffer.
+// fits with room to spare; see ensure_rom_buffer. The block starts on a page boundary:
+// images are read straight into it, and the kernel copies into an aligned address fastest
+// (platform/page_block.h).
 struct RomBuffer {
-    std::unique_ptr<uint8_t[]> bytes;  // null when there is no block
-    uint32_t capacity = 0;             // size of the last request that made the block
+    platform::PageBlock bytes;  // null when there is no block
+    uint32_t capacity = 0;      // size of the last request that made the block
 };
 
 // The buffer as a part of the run record (run_settings.h).

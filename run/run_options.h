@@ -52,6 +52,9 @@ struct RunOptions {
     bool opt_report = false;   // --report <file>: write the collection report to report_path
     std::string report_path;
     bool opt_verify = false;   // --verify: a CRC match counts when size and SHA-1 agree too
+    // --torrentzip: rename runs pack every image they name as a one-member TorrentZip
+    // archive; list and scan runs name every ZIP of a known image that is not in that form.
+    bool opt_torrentzip = false;
     // --dat <file>: the DAT whose entries replace the built-in table for the run.
     std::optional<std::string> dat_file;
     // --fixdat <file>: where the entries the collection misses are written as a DAT.
@@ -63,3 +66,11 @@ struct RunOptions {
 // rename step (which moves nothing in list mode) and ends like a rename run, with the
 // lists and the database written, so it sets opt_rename.
 void derive_walk_options(RunOptions& options);
+
+// Whether the run packs the images it names (--torrentzip in a rename, move or inplace
+// run). Such a run reads every archive member it renames, since the packed archive is
+// made from the bytes, and names it by the CRC-32 of those bytes.
+inline bool packs_images(const RunOptions& options)
+{
+    return options.opt_torrentzip && options.opt_rename && !options.opt_list && !options.opt_offload;
+}

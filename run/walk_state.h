@@ -1,6 +1,7 @@
 // WalkState: what the walk keeps from one file to the next.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/file_stream.h"
@@ -20,6 +21,16 @@ struct WalkState {
                                // ending with a separator ("sub/deeper/")
     std::string member_name;   // the archive member under examination ("" for a loose or
                                // gzip file); set by the ZIP and RAR handlers
+    uint32_t image_size = 0;   // bytes of the image under examination, at the start of
+                               // the image buffer (set by identify_image)
+    // The ZIP archive under examination is in TorrentZip form (set by the ZIP handler
+    // under --torrentzip; false for every other file).
+    bool member_archive_torrentzip = false;
+    // The last image identify_image examined is one the table knows.
+    bool image_known = false;
+    // --torrentzip in list and scan runs: the check's word on the ZIP under examination,
+    // "yes" or "no: <field>", for the report's torrentzip column ("" for other files).
+    std::string torrentzip_verdict;
     ImageAction image_action;  // what the rename step did with the image under examination
     CollectionReport report;   // the --report file, open for the whole run when asked for
 };

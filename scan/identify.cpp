@@ -91,9 +91,10 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
             return;
         }
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
-    } else if (rs.opt_verify) {
-        // Under --verify the bytes are always here, and an archive's word for its member's
-        // CRC is not taken: the member may not hold what its directory says.
+    } else if (rs.opt_verify || packs_images(rs)) {
+        // Under --verify, and when the image is to be packed, the bytes are always here,
+        // and an archive's word for its member's CRC is not taken: the member may not hold
+        // what its directory says, and a packed archive must not carry a wrong name.
         crc = static_cast<uint32_t>(::crc32(0L, image, size));
     }
     // One lookup, by number, serves the rename step, the report and the scan listing.
@@ -104,6 +105,8 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
     }
 
     rs.image_action = ImageAction{};
+    rs.image_size = size;
+    rs.image_known = entry >= 0;
     if (rs.opt_rename || rs.opt_offload) {
         rename_known_rom(rs, entry, name, origin);
     }
@@ -117,12 +120,15 @@ void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::str
     write_scan_line(rs, crc, name);
 }
 
+// Whether every member the run identifies must be read (--verify, or packing).
+static bool members_are_read(const RunSettings& rs) { return rs.opt_verify || packs_images(rs); }
+
 bool stored_crc_suffices(const RunSettings& rs, uint32_t crc)
 {
-    return !rs.opt_verify && find_known_by_crc(rs, crc) >= 0;
+    return !members_are_read(rs) && find_known_by_crc(rs, crc) >= 0;
 }
 
 uint32_t verified_member_crc(const RunSettings& rs, uint32_t crc)
 {
-    return rs.opt_verify && find_known_by_crc(rs, crc) >= 0 ? crc : 0;
+    return members_are_read(rs) && find_known_by_crc(rs, crc) >= 0 ? crc : 0;
 }

@@ -33,9 +33,11 @@ inline bool image_size_in_window(uint64_t size) { return size >= IMAGE_SIZE_MIN 
 void identify_image(RunSettings& rs, uint32_t crc, uint32_t size, const std::string& name, const ImageOrigin& origin);
 
 // Whether an archive member may be identified by the CRC its archive stores, without its
-// bytes being read: when the table knows that CRC and the run does not verify.
+// bytes being read: when the table knows that CRC and the run neither verifies nor packs
+// (--torrentzip in a rename run, which needs the bytes and names them by their own CRC).
 bool stored_crc_suffices(const RunSettings& rs, uint32_t crc);
-// Under --verify, a member that stored_crc_suffices would have spared is read instead. The
+// Under --verify (or when packing), a member that stored_crc_suffices would have spared is
+// read instead. The
 // CRC for identify_image then: the stored `crc` where the table knows it, so that the image
 // is spared the header test as it would have been without --verify; else 0.
 uint32_t verified_member_crc(const RunSettings& rs, uint32_t crc);

@@ -2,6 +2,7 @@
 
 #include "rename/extensions.h"
 #include "run/messages.h"
+#include "run/planned_steps.h"
 #include "run/run_settings.h"
 #include "scan/archive_report.h"
 #include "scan/identify.h"
@@ -65,9 +66,24 @@ struct FirstPhaseCount {
     bool program_seen = false;
 };
 
+// --torrentzip in list and scan runs: the ZIP's form is judged once, while it is open.
+// Answers whether the archive is to be named when it holds a known image.
+bool judge_torrentzip_form(RunSettings& rs, const MemberSource& members, std::string& why)
+{
+    rs.torrentzip_verdict.clear();
+    if (!rs.opt_torrentzip || !(rs.opt_list || rs.opt_scan) || members.rules.origin.source != ImageSource::ZIP_MEMBER) {
+        return false;
+    }
+    bool in_form = members.in_torrentzip_form(&why);
+    rs.torrentzip_verdict = in_form ? "yes" : "no: " + why;
+    return !in_form;
+}
+
 FirstPhaseCount visit_every_member(RunSettings& rs, const std::string& name, MemberSource& members)
 {
     FirstPhaseCount count;
+    std::string why;
+    bool name_if_known = judge_torrentzip_form(rs, members, why);
     while (const ArchiveMember* member = members.next()) {
         if (member->holds_no_image) {
             continue;
@@ -94,9 +110,15 @@ FirstPhaseCount visit_every_member(RunSettings& rs, const std::string& name, Mem
         } else if (rs.opt_scan) {
             read_and_identify(rs, members, *member, name);
         }
+        if (name_if_known && rs.image_known) {
+            emit_message(rs, "%s is not in TorrentZip form (%s)\n", start_relative_path(rs, name).c_str(), why.c_str());
+            name_if_known = false;  // one line for each archive
+        }
+        rs.image_known = false;
         ++count.member_count;
     }
     rs.member_name.clear();
+    rs.torrentzip_verdict.clear();
     return count;
 }
 
@@ -122,11 +144,14 @@ bool identify_single_image(RunSettings& rs, const std::string& name, MemberSourc
         }
         uint32_t produced = 0;
         bool read = read_member(rs, members, member, name, produced);
+        // Looked at while the archive is open: a ZIP already in the form is only renamed.
+        rs.member_archive_torrentzip = packs_images(rs) && members.in_torrentzip_form();
         members.close();
         if (read) {
             identify_image(rs, crc_after_read(rs, members, member, could_be_spared), produced, name,
                            members.rules.origin);
         }
+        rs.member_archive_torrentzip = false;
         return true;
     }
     members.close();

@@ -90,6 +90,14 @@ public:
     // since the rename step then moves the archive itself. Closing twice is harmless.
     virtual void close() = 0;
 
+    // Whether the open archive is a ZIP in TorrentZip form (archive/zip/torrentzip_check.h);
+    // false for every other kind, and once the archive is closed. When false and `why` is
+    // not null, *why names the first field found wrong (empty for other kinds).
+    virtual bool in_torrentzip_form(std::string* why = nullptr) const
+    {
+        static_cast<void>(why);
+        return false;
+    }
     // Goes back to before the first member, on the open archive (opened again when it was
     // closed). Answers false when the archive cannot be read again; the adapter has
     // reported why.

@@ -67,11 +67,14 @@ MemberRead RarMemberSource::read(uint8_t* dest)
     if (extraction.produced != expected) {
         log_rar_error(console_, "unrar: error unpacking", path_);
     }
-    // Only the bytes the extraction produced are handed on, and their count is the image's
-    // size: a member cut short is judged by what it yielded, and a member whose name matches
-    // an earlier, smaller one (extraction takes the first) never lends the rest of its size
-    // to whatever the image buffer held before. The pass has written them to `dest`.
-    result.produced = static_cast<uint32_t>(std::min<uint64_t>(extraction.produced, expected));
+    // The image keeps the size its header states, as a short member always has been: the
+    // bytes the extraction did not produce are zeros. They are never what the image buffer
+    // held before (an earlier image, or the rest of a member whose name an earlier, smaller
+    // one also has, extraction taking the first), so a member cut short can only ever be
+    // identified by what it yielded.
+    uint64_t yielded = std::min<uint64_t>(extraction.produced, expected);
+    std::fill(dest + yielded, dest + expected, uint8_t{0});
+    result.produced = expected;
     result.ok = true;
     return result;
 }

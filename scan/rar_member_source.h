@@ -5,7 +5,7 @@
 //
 // A member that unpacks to another size than its header states is logged with
 // "unrar: error unpacking" in "Zarn_RAR.txt" (and shown), and is identified all the same
-// with the bytes it produced.
+// with its header's size: the bytes it produced, followed by zeros up to that size.
 #pragma once
 
 #include <string>

@@ -29,6 +29,8 @@ std::string action_text(const ImageAction& action)
     case ImageAction::MOVED: return "moved to " + action.path;
     case ImageAction::DUPLICATE: return "duplicate to " + action.path;
     case ImageAction::KEPT: return "kept";
+    case ImageAction::PACKED: return "pack to " + action.path;
+    case ImageAction::REPACKED: return "repack to " + action.path;
     case ImageAction::NONE: break;
     }
     return "none";
@@ -81,6 +83,7 @@ void report_identified_image(RunSettings& rs, const std::string& name, uint32_t 
     }
     row.action = action_text(rs.image_action);
     row.note = rs.image_action.note;
+    row.torrentzip = rs.torrentzip_verdict;
     if (verified.mismatched_entry >= 0) {
         row.note = std::string("size or SHA-1 differs from ") + known_rom_name(verified.mismatched_entry);
     } else if (verified.crc_only) {

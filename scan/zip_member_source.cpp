@@ -1,5 +1,6 @@
 #include "scan/zip_member_source.h"
 
+#include "archive/zip/torrentzip_check.h"
 #include "scan/archive_report.h"
 
 ZipMemberSource::ZipMemberSource(ConsoleState& console, const std::string& path)
@@ -71,3 +72,5 @@ bool ZipMemberSource::restart()
     }
     return start_listing();
 }
+
+bool ZipMemberSource::in_torrentzip_form(std::string* why) const { return archive_ && is_torrentzip(*archive_, why); }

@@ -38,6 +38,7 @@ public:
     // Goes over the open archive's directory again, or opens the archive again when it was
     // closed.
     bool restart() override;
+    bool in_torrentzip_form(std::string* why = nullptr) const override;
 
 private:
     ConsoleState& console_;

@@ -23,7 +23,9 @@ are left out and counted by reason.
 
 Names: title, "(year)", "(publisher)", "(region)", remark groups, then the tags run together
 after one blank ("[a1]", "[a2][b1]", ...). docs/known_roms.md describes every rule; the
-tables below are the single source of them.
+tables below are their source. The program holds a C++ copy of them (dat/softlist_names.cpp)
+to name the entries of a software list read with --dat; tests hold the two equal (the
+reasons for two copies are in docs/STYLE.md), so a rule changed here must change there.
 
 Order: names compared with ASCII letters folded to lower case; when one is a proper prefix of
 the other the longer name comes first (so "X [a1]" stands directly before "X"); otherwise byte

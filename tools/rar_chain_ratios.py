@@ -10,17 +10,16 @@ every round; the median of the round-by-round ratios solid / plain is printed. A
 1.0 means a solid chain costs no more than separate members: each member decoded once.
 These machines are shared and noisy: read the ratio, never the times.
 """
-import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
+import argparse, os, shutil, subprocess, tempfile
+
+from interleaved_runs import interleaved, timed
 
 
-def timed(cmd, cwd):
-    for name in os.listdir(cwd):
+def scan(exe, folder):
+    for name in os.listdir(folder):
         if name.endswith(".txt"):
-            os.remove(os.path.join(cwd, name))
-    start = time.perf_counter()
-    subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+            os.remove(os.path.join(folder, name))
+    return timed([exe, "scan", "quiet"], folder)
 
 
 def main():
@@ -40,18 +39,10 @@ def main():
         shutil.copy2(a.binary, exe)
         for count in counts:
             solid, plain = (os.path.join(work, "%s%d" % (kind, count)) for kind in ("solid", "plain"))
-            ratios, solid_t, plain_t = [], [], []
-            for r in range(a.rounds + 1):
-                pair = [(solid, "s"), (plain, "p")] if r % 2 == 0 else [(plain, "p"), (solid, "s")]
-                got = {tag: timed([exe, "scan", "quiet"], folder) for folder, tag in pair}
-                if r == 0:
-                    continue  # warm-up: page cache and binary
-                ratios.append(got["s"] / got["p"])
-                solid_t.append(got["s"])
-                plain_t.append(got["p"])
+            solid_ms, plain_ms, median, least = interleaved(lambda: scan(exe, solid), lambda: scan(exe, plain),
+                                                            a.rounds)
             print("rar N=%-3d solid %7.1f ms  plain %7.1f ms  ratio median %.2f  min %.2f"
-                  % (count, 1000 * statistics.median(solid_t), 1000 * statistics.median(plain_t),
-                     statistics.median(ratios), min(ratios)))
+                  % (count, solid_ms, plain_ms, median, least))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -44,8 +44,10 @@ private:
 
 RunInflater run_inflater;
 
-// One block and the zero byte that follows the data after the last block.
-uint8_t input_block[INFLATE_INPUT_BLOCK + 1];
+// One block and the zero byte that follows the data after the last block. The kernel
+// copies the compressed data into it, and copies into a page-aligned address fastest
+// (platform/page_block.h).
+alignas(4096) uint8_t input_block[INFLATE_INPUT_BLOCK + 1];
 
 }  // namespace
 

@@ -53,6 +53,16 @@ TEST(SafeEntryName, CharacterRules)
         {"COM0", "COM0"},
         {"CONSOLE", "CONSOLE"},
         {"Con (Japan)", "Con (Japan)"},
+        // the part before the first dot names the device, with an extension or more after it
+        {"NUL.txt", "NUL-.txt"},
+        {"Aux.Edition (1986) (Test)", "Aux-.Edition (1986) (Test)"},
+        {"com1.Plus (1987)", "com1-.Plus (1987)"},
+        {"prn..x", "prn-..x"},
+        {"Nul .rom", "Nul- .rom"},
+        {"CON.", "CON-."},
+        {".NUL", ".NUL"},
+        {"NULL.txt", "NULL.txt"},
+        {"Con Air.1997", "Con Air.1997"},
     };
     for (const Case& c : cases) {
         std::string name = make_safe_entry_name(c.dat_name);
@@ -69,6 +79,10 @@ TEST(SafeEntryName, LongNamesAreCutWithoutATrailingBlank)
     std::string name = std::string(DAT_MAX_NAME - 1, 'x') + " yz";
     EXPECT_EQ(make_safe_entry_name(name), std::string(DAT_MAX_NAME - 1, 'x'));
     EXPECT_EQ(make_safe_entry_name(std::string(3 * DAT_MAX_NAME, 'q')).size(), DAT_MAX_NAME);
+    // The device mark comes before the cut, so the cut never takes it away again.
+    std::string device = make_safe_entry_name("LPT1." + std::string(3 * DAT_MAX_NAME, 'q'));
+    EXPECT_EQ(device.size(), DAT_MAX_NAME);
+    EXPECT_EQ(device.substr(0, 6), "LPT1-.");
 }
 
 }  // namespace

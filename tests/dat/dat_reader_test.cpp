@@ -181,7 +181,7 @@ TEST(DatReader, RefusedDatsSayWhyAndWhere)
         {"empty", "", 1, "no element found"},
         {"mismatched", dat_with(one_game + "\t<game name=\"x\">\n\t</machine>\n"), 13, "mismatched tag"},
         {"cut off", dat_with(one_game).substr(0, dat_with(one_game).find("crc=") + 6), 10, "unclosed token"},
-        {"not XML", "CRC32 Name\n0c989ad1 3-D Golf\n", 1, "syntax error"},
+        {"not XML", "# CRC32 Name\n0c989ad1 3-D Golf\n", 1, "not well-formed (invalid token)"},
         {"two roots", "<a/>\n<b/>\n", 2, "junk after document element"},
         {"no usable game", dat_with(game("Two", rom("crc=\"1\"") + rom("crc=\"2\""))), 0,
          "holds no usable entry (1 games read, none with exactly one ROM that has a CRC)"},

@@ -23,7 +23,7 @@ DatEntry entry(const std::string& name, uint32_t crc, int64_t size, const std::s
 
 TEST(DatWriter, TheFormOfAFixdat)
 {
-    DatHeader header{"ZarnMSX1 missing", "Images the collection misses", "", "2024-05-01"};
+    DatHeader header{"ZarnMSX1 missing", "Images the collection misses", "", "2024-05-01", "ZarnMSX1"};
     std::vector<DatEntry> entries = {
         entry("10-Yard Fight (1986) (Irem) (J)", 0x4e20d256, 32768, "33536dac686b375ba13faf76a3baf2d6978904e0",
               "10-Yard Fight (1986) (Irem) (J).rom"),
@@ -36,6 +36,7 @@ TEST(DatWriter, TheFormOfAFixdat)
               "\t\t<name>ZarnMSX1 missing</name>\n"
               "\t\t<description>Images the collection misses</description>\n"
               "\t\t<date>2024-05-01</date>\n"
+              "\t\t<author>ZarnMSX1</author>\n"
               "\t</header>\n"
               "\t<game name=\"10-Yard Fight (1986) (Irem) (J)\">\n"
               "\t\t<description>10-Yard Fight (1986) (Irem) (J)</description>\n"
@@ -63,7 +64,7 @@ TEST(DatWriter, AWrittenDatReadsBackAsItsEntries)
     if (!DAT_READER_AVAILABLE) {
         GTEST_SKIP() << "this build has no DAT reader";
     }
-    DatHeader header{"Name & <more>", "Desc \"quoted\"", "1.0", "2024-05-01"};
+    DatHeader header{"Name & <more>", "Desc \"quoted\"", "1.0", "2024-05-01", ""};
     std::vector<DatEntry> entries = {
         entry("A'lamona (1985) (Barq) (A) [a1]", 0x04f74be6, 32768, "0733cd627467a866846e15caf1770a5594eaf4cc"),
         entry("Add & Subtract (1986) (Al Alamiah) (A)", 0x2f06ba46, 16384, ""),

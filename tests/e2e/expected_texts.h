@@ -52,6 +52,7 @@ inline const std::string DASH_OPTION_LINES =
     "--dry-run, -n   = Decide every step, change nothing; print the plan\n"
     "--report <file> = Write a CSV report of every image examined to <file>\n"
     "--verify        = Take a CRC match only when size and SHA-1 agree too\n"
+    "--torrentzip    = Pack each renamed image as TorrentZip; with list, check ZIPs\n"
     "--dat <file>    = Identify by a DAT file's entries, not the built-in table\n"
     "--fixdat <file> = Write the entries the collection misses as a DAT file\n";
 

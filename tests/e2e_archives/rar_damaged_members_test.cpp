@@ -3,6 +3,8 @@
 // members whose names fold to the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
@@ -69,7 +71,8 @@ TEST(RarDamagedMembers, AMemberCutShortInItsPaddingIsListedRenamedAndScannedWhol
 }
 
 // A stored known image of which the file holds only the first 20,000 bytes: list and rename
-// runs go by the stored CRC; a scan examines the 20,000 bytes that are there, nothing more.
+// runs go by the stored CRC; a scan examines the image at its stated size, the 20,000 bytes
+// that are there followed by zeros.
 TEST(RarDamagedMembers, AMemberCutShortInItsDataGoesByItsStoredCrcAndScansWhatIsThere)
 {
     auto image = make_known_image(22, 32768);
@@ -84,7 +87,8 @@ TEST(RarDamagedMembers, AMemberCutShortInItsDataGoesByItsStoredCrcAndScansWhatIs
     scan_box.write("t.rar", cut);
     auto scanned = scan_box.run({"scan"});
     EXPECT_EQ(scan_box.read_text("Zarn_RAR.txt"), "unrar: error unpacking t.rar\n");
-    Bytes there(image.begin(), image.begin() + KEPT);
+    Bytes there = image;
+    std::fill(there.begin() + KEPT, there.end(), uint8_t{0});
     EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(crc32_of(there), "t")) << scanned.out;
 }
 
@@ -117,7 +121,8 @@ TEST(RarDamagedMembers, ANameSizePastItsHeaderDoesNotEndTheListing)
 
 // A loose known image "a.rom" fills the image buffer; then "b.rar" holds an empty "x.rom" and
 // an unknown image "X.ROM". Extracting "X.ROM" by name finds the empty "x.rom" first: no byte
-// comes out, so nothing is identified, and least of all the loose image's bytes again.
+// comes out, so "X.ROM" is judged as 16,384 zeros (no cartridge), and never as the loose
+// image's bytes that the image buffer held before.
 TEST(RarDamagedMembers, AMemberNamedLikeAnEarlierEmptyOneIsNotTakenForStaleBytes)
 {
     auto known = make_known_image(25);
@@ -132,7 +137,7 @@ TEST(RarDamagedMembers, AMemberNamedLikeAnEarlierEmptyOneIsNotTakenForStaleBytes
     collection(scan_box);
     auto scanned = scan_box.run({"scan"});
     EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(25), "a")) << scanned.out;
-    EXPECT_TRUE(contains(scanned.out, "Unrecognized image size in b.rar\n")) << scanned.out;
+    EXPECT_TRUE(contains(scanned.out, "NOT in MSX1 Format --> b.rar\n")) << scanned.out;
 
     Sandbox list_box;
     collection(list_box);

@@ -2,6 +2,8 @@
 // container_cases_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "support/crc_forge.h"
@@ -84,8 +86,8 @@ TEST(RarMembers, NewerAndOlderCompressionAreRefusedByName)
               std::string::npos);
 }
 
-// The member is identified by the 16,384 bytes it yielded, not by its stated 20,000.
-TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
+// The member keeps its stated 20,000 bytes: the 16,384 it yielded, then zeros.
+TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedWithItsStatedSize)
 {
     Sandbox box;
     auto image = make_image(16384, 4);
@@ -96,7 +98,9 @@ TEST(RarMembers, AShortMemberIsLoggedAndIdentifiedByWhatItYielded)
     auto result = box.run({"scan"});
     EXPECT_EQ(box.read_text("Zarn_RAR.txt"), "unrar: error unpacking s.rar\n");
     EXPECT_NE(result.out.find("unrar: error unpacking s.rar\n"), std::string::npos);
-    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(image), "s"));
+    std::vector<uint8_t> padded(20000, 0);
+    std::copy(image.begin(), image.end(), padded.begin());
+    EXPECT_EQ(box.read_text("MSX1Scan.txt"), scan_line(crc32_of(padded), "s"));
 }
 
 TEST(RarMembers, RealArchivesOfTheNewerAndOlderFormatsAreRefusedPerMember)

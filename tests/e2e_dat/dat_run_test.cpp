@@ -110,6 +110,8 @@ TEST(DatRun, ADatThatCannotBeUsedStopsTheRunBeforeTheWalk)
         {"no usable entry",
          "<datafile><game name=\"x\"><rom name=\"a\" size=\"1\"/></game><game name=\"y\"/></datafile>",
          " holds no usable entry (2 games read, none with exactly one ROM that has a CRC)\n"},
+        {"text form off its grammar", "clrmamepro ( name x )\ngame ( name \"open\n rom ( crc 00000001 ) )\n",
+         ", line 2: a quoted value is not closed on its line\n"},
         {"missing", "", " cannot be read\n"},
     };
     for (const Case& c : cases) {

@@ -41,18 +41,20 @@ TEST(Fixdat, ADatRunWritesTheMissingEntriesWithTheirRomsAsTheDatGaveThem)
 
     result = box.run({"list", "--dat", dat.string(), "--fixdat", "missing.dat"});
     EXPECT_EQ(result.exit_code, 0) << result.out;
+    // A rom without a size is not a valid Logiqx DAT entry.
+    EXPECT_NE(result.out.find("1 missing entries are left out of the fixdat missing.dat: their sizes are not known\n"),
+              std::string::npos)
+        << result.out;
     DatContents missing = read_back(box, "missing.dat");
     EXPECT_EQ(missing.header.name, "ZarnMSX1 fixdat");
     EXPECT_EQ(missing.header.date.size(), 10u) << missing.header.date;
-    ASSERT_EQ(missing.entries.size(), 2u);
+    EXPECT_EQ(missing.header.version, missing.header.date);
+    ASSERT_EQ(missing.entries.size(), 1u);
     EXPECT_EQ(missing.entries[0].name, "Beta & Co (1986)");
     EXPECT_EQ(missing.entries[0].rom_name, "beta <1>.rom");
     EXPECT_EQ(missing.entries[0].crc, crc32_of(games[1].image));
     EXPECT_EQ(missing.entries[0].size, 32768);
     EXPECT_EQ(missing.entries[0].sha1, sha1_hex_of(games[1].image.data(), games[1].image.size()));
-    EXPECT_EQ(missing.entries[1].name, "Gamma (1987)");
-    EXPECT_EQ(missing.entries[1].size, -1) << "the DAT gave none";
-    EXPECT_EQ(missing.entries[1].sha1, "");
     EXPECT_EQ(box.read("missing.dat").find('\r'), std::string::npos) << "POSIX text line ends";
 }
 
@@ -65,8 +67,17 @@ TEST(Fixdat, TheBuiltInTableGivesItsSizesAndSha1sAndTheMissListsExclusionsHold)
     box.write_program_file("ZarnInfo.cfg", "[MSX1]\n" + known_name_at(1) + ":Skipped;;N\n");
     auto result = box.run({"list", "--fixdat", "missing.dat"});
     EXPECT_EQ(result.exit_code, 0) << result.out;
+    int without_size = 0;
+    for (int i = 2; i < KNOWN_ROM_COUNT; ++i) {
+        without_size += KNOWN_ROM_DETAILS[i].size == 0;
+    }
+    ASSERT_GT(without_size, 0) << "the table's added entries give no size";
+    EXPECT_NE(result.out.find(std::to_string(without_size) + " missing entries are left out of the fixdat missing.dat"),
+              std::string::npos)
+        << result.out;
     DatContents missing = read_back(box, "missing.dat");
-    ASSERT_EQ(missing.entries.size(), static_cast<size_t>(KNOWN_ROM_COUNT - 2)) << "one present, one excluded";
+    ASSERT_EQ(missing.entries.size(), static_cast<size_t>(KNOWN_ROM_COUNT - 2 - without_size))
+        << "one present, one excluded, and those without a size left out";
     EXPECT_EQ(missing.entries[0].name, known_name_at(2));
     bool seen = false;
     for (const DatEntry& entry : missing.entries) {

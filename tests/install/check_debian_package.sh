@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder with CPack into a fresh folder and
-# checks its name, its fields (Depends: with zlib and expat under their Debian names), its
-# files, and that lintian reports no error. Exits 77 (skipped) without the Debian tools.
+# checks its name, its fields (Depends: with zlib, expat and libssl under their Debian
+# names), its files, and that lintian reports no error. Exits 77 (skipped) without the Debian tools.
 # Usage: check_debian_package.sh <build folder> <version>
 set -euo pipefail
 build="$1"
@@ -26,6 +26,7 @@ depends="$(field Depends)"
 grep -qE '(^|, )zlib1g( |,|$)' <<<"$depends" || fail "Depends: has no zlib1g: $depends"
 grep -qE '(^|, )libc6( |,|$)' <<<"$depends" || fail "Depends: has no libc6: $depends"
 grep -qE '(^|, )libexpat1( |,|$)' <<<"$depends" || fail "Depends: has no libexpat1 (the DAT reader): $depends"
+grep -qE '(^|, )libssl3(t64)?( |,|$)' <<<"$depends" || fail "Depends: has no libssl3 (SHA-1 for --verify): $depends"
 [ -n "$(field Description)" ] || fail "no Description:"
 
 listing="$(dpkg-deb -c "$deb")"

@@ -27,7 +27,7 @@ GRAPH = {
     "romdata": ["dat", "run"],
     "config": ["run"],
     "reports": ["romdata", "config"],
-    "rename": ["romdata", "config"],
+    "rename": ["romdata", "config", "archive"],
     "scan": ["archive", "rename"],
     "app": ["scan", "reports"],
 }

@@ -1,5 +1,7 @@
-// SHA-1: the FIPS 180 example messages, the padding edges around one block, and digests of
-// bytes that arrive in pieces.
+// SHA-1: the FIPS 180 example messages, the padding edges around one block, a large input
+// that is no pattern, and digests of bytes that arrive in pieces. The digest comes from the
+// system's library (libcrypto, or CNG under Windows): these pin down that we hand it the
+// bytes, the pieces and the lengths as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +58,35 @@ TEST(Sha1, PaddingEdges)
         std::vector<uint8_t> bytes = pattern_bytes(c.size);
         EXPECT_EQ(sha1_hex_of(bytes.data(), bytes.size()), c.digest) << c.size << " bytes";
     }
+}
+
+// 3 MiB and 17 bytes of xorshift64 output (bits 24 to 31 of each state): every block
+// differs and the last one is partial. The digest is coreutils' sha1sum of the same bytes.
+std::vector<uint8_t> xorshift_bytes(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    uint64_t x = 0x9E3779B97F4A7C15u;
+    for (uint8_t& byte : bytes) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        byte = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+TEST(Sha1, ALargeRandomInputWholeAndInUnevenPieces)
+{
+    const char* expected = "60bf3a75861ed48594571bcbccc7020484dd45b1";
+    std::vector<uint8_t> bytes = xorshift_bytes(3 * 1024 * 1024 + 17);
+    EXPECT_EQ(sha1_hex_of(bytes.data(), bytes.size()), expected);
+    Sha1State state;
+    sha1_start(state);
+    size_t piece = 1;
+    for (size_t at = 0; at < bytes.size(); at += piece, piece = piece * 3 + 1) {
+        sha1_add(state, bytes.data() + at, std::min(piece, bytes.size() - at));
+    }
+    EXPECT_EQ(sha1_hex(sha1_finish(state)), expected);
 }
 
 TEST(Sha1, PiecesOfAnySizeGiveTheWholeDigest)

@@ -1,5 +1,7 @@
 #include "support/images.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <random>
 
@@ -39,6 +41,21 @@ std::string known_name_at(int index) { return known_rom_name(index); }
 std::vector<uint8_t> make_known_image(int index, size_t size, uint32_t seed)
 {
     return make_image_with_crc(known_crc_at(index), size, seed);
+}
+
+std::vector<uint8_t> gzip_bytes(const std::vector<uint8_t>& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 }  // namespace testing_support

@@ -23,4 +23,7 @@ std::string known_name_at(int index);
 // An image the table knows as entry `index`.
 std::vector<uint8_t> make_known_image(int index, size_t size = 16384, uint32_t seed = 1);
 
+// `data` as a gzip file holds it (deflated at level 6, no name in the header).
+std::vector<uint8_t> gzip_bytes(const std::vector<uint8_t>& data);
+
 }  // namespace testing_support

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks the rules of tools/make_known_roms.py on a small software list of its own.
 
-Usage: check_make_known_roms.py path/to/make_known_roms.py
+Usage: check_make_known_roms.py path/to/make_known_roms.py [--reader path/to/ZarnMSX1]
 
 The real list exercises only some rules (it has no name clash, for one), so this list holds
 one software entry per rule: the size window at its four edges, multi-ROM and ROM-less
 entries, mirrors without a CRC, a repeated CRC, every kind of tag, the regional pair of
 titles, the non-ASCII and punctuation replacements, clashes that need "[aN]" tags, and the
 size, SHA-1 and mapper columns (a mapper taken from the part that holds the used ROM only).
+With --reader, the program reads the same list with --dat (its software-list reader names
+entries by a C++ copy of the generator's rules) and must give every entry it shares with the
+generator's table the table's name, clashes included: the two copies cannot drift apart.
 Exit status 0 when the generator's table and report are as expected, 1 otherwise.
 """
 
@@ -157,8 +160,11 @@ def run_generator(generator, list_path, output):
 
 
 def main(argv):
-    if len(argv) != 1:
-        print("usage: check_make_known_roms.py path/to/make_known_roms.py")
+    reader = None
+    if len(argv) == 3 and argv[1] == "--reader":
+        reader = argv[2]
+    elif len(argv) != 1:
+        print("usage: check_make_known_roms.py path/to/make_known_roms.py [--reader path/to/ZarnMSX1]")
         return 1
     generator = argv[0]
     faults = []
@@ -195,6 +201,8 @@ def main(argv):
         for line in EXPECTED_REPORT_LINES:
             if line not in report:
                 faults.append("report lacks %r; report was:\n%s" % (line, run.stdout))
+        if reader:
+            faults += reader_faults(reader, folder, listed)
 
         # A character no rule can map must stop the generator rather than reach the table.
         bad = run_generator(generator, write_list(folder, [
@@ -214,6 +222,26 @@ def main(argv):
         return 1
     print("check_make_known_roms: all rules hold")
     return 0
+
+
+def reader_faults(reader, folder, table_lines):
+    """The program's names for the list of write_list(folder, ENTRIES), from the MESS export
+    that keeps names whole ("cccccccc= Name | ..."), against the generator's table lines."""
+    run = subprocess.run([reader, "mxxxcxxxxxx", "--dat", os.path.join(folder, "list.xml")], cwd=folder,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    out = run.stdout.decode("utf-8", "replace")
+    if run.returncode != 0:
+        return ["the reader failed (status %d):\n%s" % (run.returncode, out)]
+    names = {}
+    for line in out.splitlines():
+        if len(line) > 10 and line[8:10] == "= " and " | " in line:
+            names[line[:8]] = line[10:line.index(" | ")]
+    faults = []
+    for line in table_lines:
+        crc, name = line[:8], line[9:]
+        if names.get(crc) != name:
+            faults.append("the reader names %s %r, the generator %r" % (crc, names.get(crc), name))
+    return faults
 
 
 def sorted_like_table(lines):
