@@ -5,6 +5,7 @@ namespace platform {
 namespace {
 
 constexpr const char* NEW_TAG = ".zarn-new-";
+constexpr const char* PACK_TAG = ".zarn-pack-";
 constexpr const char* ASIDE_HEAD = ".zarn-move-";
 constexpr const char* ASIDE_TAIL = ".zarn-aside";
 constexpr size_t ASIDE_NAME_KEPT = 200;
@@ -19,6 +20,17 @@ bool all_digits(const std::string& text, size_t from, size_t to)
             return false;
         }
     }
+    return true;
+}
+
+// True for "<stem><tag><digits>" with a stem of at least one byte, which `stem` then gets.
+bool is_tagged_name(const std::string& name, const char* tag_text, std::string& stem)
+{
+    size_t tag = name.rfind(tag_text);
+    if (tag == std::string::npos || tag == 0 || !all_digits(name, tag + std::string(tag_text).size(), name.size())) {
+        return false;
+    }
+    stem = name.substr(0, tag);
     return true;
 }
 
@@ -40,12 +52,13 @@ std::string cut_name(const std::string& name, size_t most)
 
 bool is_replacement_name(const std::string& name, std::string& replaced)
 {
-    size_t tag = name.rfind(NEW_TAG);
-    if (tag == std::string::npos || tag == 0 || !all_digits(name, tag + std::string(NEW_TAG).size(), name.size())) {
-        return false;
-    }
-    replaced = name.substr(0, tag);
-    return true;
+    return is_tagged_name(name, NEW_TAG, replaced);
+}
+
+bool is_packing_name(const std::string& name)
+{
+    std::string stem;
+    return is_tagged_name(name, PACK_TAG, stem);
 }
 
 std::string aside_name(unsigned long process_id, int attempt, const std::string& original)

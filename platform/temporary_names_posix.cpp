@@ -15,7 +15,7 @@ std::vector<std::string> temporary_names_in(const std::string& dir)
     std::string unused;
     while (dirent* raw = readdir(handle)) {
         std::string name = raw->d_name;
-        if (is_replacement_name(name, unused) || original_of_aside(name, unused)) {
+        if (is_replacement_name(name, unused) || is_packing_name(name) || original_of_aside(name, unused)) {
             names.push_back(name);
         }
     }

@@ -16,7 +16,8 @@ std::vector<std::string> temporary_names_in(const std::string& dir)
     DirEntry entry;
     std::string unused;
     while (next_entry(*listing, entry) == ListStatus::ENTRY) {
-        if (!entry.is_directory && (is_replacement_name(entry.name, unused) || original_of_aside(entry.name, unused))) {
+        if (!entry.is_directory && (is_replacement_name(entry.name, unused) || is_packing_name(entry.name)
+                                      || original_of_aside(entry.name, unused))) {
             names.push_back(entry.name);
         }
     }

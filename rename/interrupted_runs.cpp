@@ -1,5 +1,6 @@
 #include "rename/interrupted_runs.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,13 +85,27 @@ bool rewritten_in_state_folder(const std::string& name)
     return name.starts_with(program_name()) && name.ends_with(".db");
 }
 
-// The new state files a killed run left in `dir`, and (`top`) the files it left stepped
-// aside in the top folder.
-void clear_left_files(RunSettings& rs, const std::string& dir, bool top)
+enum class Place {
+    TOP,          // the collection's top folder
+    STATE,        // the state folder
+    RENAME_DIRS,  // "MSX1Ren" and its pattern folders
+};
+
+// What a killed run left in `dir`: new state files, packed archives half written beside
+// their targets, and (top folder) files stepped aside.
+void clear_left_files(RunSettings& rs, const std::string& dir, Place place)
 {
+    bool top = place == Place::TOP;
     for (const std::string& name : platform::temporary_names_in(dir)) {
         std::string original;
-        if (platform::is_replacement_name(name, original)) {
+        if (platform::is_packing_name(name)) {
+            if (place != Place::STATE) {
+                platform::remove_file(in_folder(dir, name));
+            }
+        } else if (platform::is_replacement_name(name, original)) {
+            if (place == Place::RENAME_DIRS) {
+                continue;
+            }
             if (top ? rewritten_in_top_folder(original) : rewritten_in_state_folder(original)) {
                 platform::remove_file(in_folder(dir, name));
             }
@@ -119,7 +134,15 @@ void put_right_interrupted_runs(RunSettings& rs)
         platform::keep_move_journal(journal);
     }
     if (!rs.opt_dry_run) {
-        clear_left_files(rs, rs.start_dir, true);
-        clear_left_files(rs, database_dir(rs), false);
+        clear_left_files(rs, rs.start_dir, Place::TOP);
+        clear_left_files(rs, database_dir(rs), Place::STATE);
+        std::string ren_dir = in_folder(rs.start_dir, ren_dir_name());
+        clear_left_files(rs, ren_dir, Place::RENAME_DIRS);
+        std::set<std::string> pattern_dirs;
+        for (const PatternRecord& pattern : rs.patterns) {
+            if (!pattern.directory.empty() && pattern_dirs.insert(pattern.directory).second) {
+                clear_left_files(rs, in_folder(ren_dir, pattern.directory), Place::RENAME_DIRS);
+            }
+        }
     }
 }

@@ -15,7 +15,9 @@
 //    rather than over it.
 //  - The new contents of a state file that a killed run was writing ("<name>.zarn-new-<n>")
 //    are removed: in the collection's top folder those of the Have list and of the journal,
-//    in the state folder those of a database ("ZarnMSX1*.db"). In the top
+//    in the state folder those of a database ("ZarnMSX1*.db"). Packed archives that a
+//    killed run was writing beside their targets ("<name>.zarn-pack-<n>") are removed from
+//    the top folder, "MSX1Ren" and its pattern folders. In the top
 //    folder, a file stepped aside for a case-only rename gets its name back (where that
 //    name is free; otherwise it stays, with a message). Only those names are touched
 //    (platform/temporary_names.h), and only by a run that holds the folders exclusively.

@@ -10,7 +10,7 @@ and the program's folder:
 
   lost       images whose bytes now exist fewer times than before
   twice      images whose bytes now exist more times than before
-  temporary  files of the program's temporary names (".zarn-new-", ".zarn-move-",
+  temporary  files of the program's temporary names (".zarn-new-", ".zarn-move-", ".zarn-pack-",
              "{Zarn}", the journal "ZarnMSX1.moves", ".zarn-run-lock"), and files over
              there whose bytes are no image's (partial copies)
 
@@ -36,7 +36,7 @@ import zlib
 
 WORDS = (["rename"], ["move"], ["inplace"])
 SIZES = (16384, 32768, 65536, 131072, 262144)
-TEMPORARY_MARKS = (".zarn-new-", ".zarn-move-", "{Zarn}", ".zarn-run-lock")
+TEMPORARY_MARKS = (".zarn-new-", ".zarn-move-", ".zarn-pack-", "{Zarn}", ".zarn-run-lock")
 OUTPUT_NAMES = ("MSX1Have.txt", "MSX1Miss.txt", "MSX1DupesG.txt", "MSX1DupesL.txt", "ZarnMSX1.db")
 
 

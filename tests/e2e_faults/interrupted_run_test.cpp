@@ -233,6 +233,27 @@ TEST(InterruptedStateWrite, TheNextRunClearsTheNewFiles)
     }
 }
 
+// Packed archives a killed run was writing beside their targets are removed where the
+// program writes them; a user's file of a similar name stays.
+TEST(InterruptedPacking, HalfWrittenArchivesAreRemoved)
+{
+    Sandbox box;
+    box.write_program_file("ZarnInfo.cfg", "[MSX1]\n*:Konami\n");
+    box.write("MSX1Ren/a.zip.zarn-pack-0", "half an archive");
+    box.write("MSX1Ren/Konami/b.zip.zarn-pack-3", "half an archive");
+    box.write("c.zip.zarn-pack-1", "half an archive");
+    box.write("MSX1Ren/notes.zarn-pack-x", "the user's own");
+    box.write("MSX1Ren/Konami/.zarn-pack-2", "the user's own");
+    box.write("a.rom", make_known_image(ENTRY));
+    auto result = box.run({"rename", "dirs"});
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_FALSE(box.exists("MSX1Ren/a.zip.zarn-pack-0"));
+    EXPECT_FALSE(box.exists("MSX1Ren/Konami/b.zip.zarn-pack-3"));
+    EXPECT_FALSE(box.exists("c.zip.zarn-pack-1"));
+    EXPECT_TRUE(box.exists("MSX1Ren/notes.zarn-pack-x"));
+    EXPECT_TRUE(box.exists("MSX1Ren/Konami/.zarn-pack-2"));
+}
+
 // A journal that is not the program's own layout is left for the user to look at; the run
 // goes on.
 TEST(DamagedJournal, IsLeftAndTheRunGoesOn)
