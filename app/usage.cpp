@@ -82,4 +82,12 @@ void print_help()
     print_output_files(stdout);
 }
 
-void print_version() { std::printf("%s %s\n", program_name().c_str(), ZARN_VERSION); }
+void print_version()
+{
+    std::printf("%s %s\n", program_name().c_str(), ZARN_VERSION);
+    std::fputs("Copyright (C) 2026 the ZarnMSX1 developers.\n"
+               "License MIT: <https://opensource.org/license/mit>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n",
+               stdout);
+}

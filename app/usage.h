@@ -17,5 +17,6 @@ void print_usage(std::FILE* banner_stream);
 // the "Hit ENTER" line come an empty line, one line per "--" option and an empty line.
 void print_help();
 
-// --version: "ZarnMSX1 <version>\n" on standard output, the version of the build.
+// --version: "ZarnMSX1 <version>\n" on standard output, the version of the build, and
+// then the copyright and licence lines in the form GNU programs give them.
 void print_version();

@@ -16,6 +16,21 @@ set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
 set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${ZARN_MINGW_TRIPLET})
+# The static libraries that scripts/windows-source-packages builds from Debian's source
+# packages (expat, libarchive and its compressors) sit in a prefix of their own, handed
+# over as -DZARN_WINDOWS_DEPS_PREFIX=...; the find modules beside this file add what a
+# static link of them needs (their *_STATIC definitions, libarchive's compressors).
+if(ZARN_WINDOWS_DEPS_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${ZARN_WINDOWS_DEPS_PREFIX})
+  list(APPEND CMAKE_PREFIX_PATH ${ZARN_WINDOWS_DEPS_PREFIX})
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZARN_WINDOWS_DEPS_PREFIX)
+  # pkg-config, which some find modules ask for hints, reads the prefix's files, never the
+  # Linux libraries' ones.
+  set(ENV{PKG_CONFIG_LIBDIR} "${ZARN_WINDOWS_DEPS_PREFIX}/lib/pkgconfig")
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/${ZARN_MINGW_TRIPLET}/lib/pkgconfig")
+endif()
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/mingw-w64)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -156,6 +156,23 @@ std::string child_path(const std::string& dir, const std::string& name)
     return dir.size() > root_length(dir) ? dir + PATH_SEPARATOR + name : dir + name;
 }
 
+// True when the file system cannot hold `name` as one level of a path. Windows refuses
+// < > " | ? * and the control characters in a name (ERROR_INVALID_NAME), so a real move
+// to such a name fails and the plan must fail it too. A colon is left to the real call,
+// as the file systems answer it differently (wine's takes it; on NTFS it names a stream).
+// POSIX takes every byte but the separator, which never reaches a level.
+bool name_refused(const std::string& name)
+{
+#ifdef _WIN32
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>\"|?*", c) != nullptr;
+    });
+#else
+    static_cast<void>(name);
+    return false;
+#endif
+}
+
 const PlannedEntry* planned_at(const std::string& absolute)
 {
     auto found = plan().entries.find(absolute);
@@ -231,6 +248,9 @@ MoveResult planned_move(const std::string& from, const std::string& to)
     }
     std::string source = absolute_path(from);
     std::string target = absolute_path(to);
+    if (name_refused(last_level_of(target))) {
+        return MoveResult::OTHER;
+    }
     DirEntry moved;
     if (!describe(from, source, moved) || moved.is_directory) {
         return MoveResult::OTHER;  // only files are moved by the program
@@ -270,6 +290,9 @@ bool planned_create_directory(const std::string& path)
         return false;
     }
     std::string dir = absolute_path(path);
+    if (name_refused(last_level_of(dir))) {
+        return false;
+    }
     DirEntry existing;
     if (describe(path, dir, existing)) {
         return existing.is_directory;

@@ -26,7 +26,8 @@
 // On POSIX names are compared exactly, letter case included, except that a move to
 // another spelling of the file's own name succeeds where the file system folds letter
 // case, as the real move does; on Windows, whose file systems fold ASCII letter case,
-// the plan folds it as well.
+// the plan folds it as well, and it refuses a move or a new directory to a name Windows
+// cannot hold (< > " | ? * or a control character in it) as the real call does.
 #pragma once
 
 #include <string>

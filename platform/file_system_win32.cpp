@@ -85,20 +85,31 @@ bool native::stat_entry(const std::string& path, DirEntry& entry)
     return true;
 }
 
+// Asked in UTF-16 and turned into the code page the A-calls take (UTF-8 by the manifest):
+// GetCurrentDirectoryA fails once the path passes MAX_PATH (ERROR_FILENAME_EXCED_RANGE),
+// even where the system lets a long-path-aware program go there, and the walk would then
+// lose its way back out of a deep folder.
 bool get_current_directory(std::string& dir)
 {
-    std::vector<char> buffer(MAX_PATH + 1);
+    std::vector<wchar_t> wide(MAX_PATH + 1);
+    DWORD length = 0;
     for (;;) {
-        DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+        length = GetCurrentDirectoryW(static_cast<DWORD>(wide.size()), wide.data());
         if (length == 0) {
             return false;
         }
-        if (length < buffer.size()) {
-            dir.assign(buffer.data(), length);
-            return true;
+        if (length < wide.size()) {
+            break;
         }
-        buffer.resize(length + 1);  // the answer was the size it needs
+        wide.resize(length + 1);  // the answer was the size it needs
     }
+    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) {
+        return false;
+    }
+    dir.assign(static_cast<size_t>(bytes), '\0');
+    return WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(length), dir.data(), bytes, nullptr, nullptr)
+           == bytes;
 }
 
 bool set_current_directory(const std::string& dir)

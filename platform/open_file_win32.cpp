@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <windows.h>
 
 #include "platform/open_file.h"
@@ -37,13 +38,35 @@ int descriptor_flags(const StreamMode& mode)
 
 }  // namespace
 
+std::wstring wide_path(const std::string& path)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    if (length <= 0) {
+        return std::wstring();
+    }
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), length) != length) {
+        return std::wstring();
+    }
+    return wide;
+}
+
 int open_file_descriptor(const std::string& path, const StreamMode& mode)
 {
     if (!mode.valid || path.empty()) {
         return -1;
     }
-    HANDLE handle = CreateFileA(path.c_str(), access_for(mode), FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                disposition_for(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The W-call: CreateFileA refuses a path past MAX_PATH under wine even where long paths
+    // are enabled, and a DAT file or a database beside the program may lie that deep.
+    std::wstring wide = wide_path(path);
+    if (wide.empty()) {
+        return -1;
+    }
+    // Every share, as POSIX gives them: an image is renamed or moved while the run may still
+    // hold the archive it came out of open (a scan reads and moves members in one pass), and
+    // without FILE_SHARE_DELETE Windows refuses that move as a sharing violation.
+    HANDLE handle = CreateFileW(wide.c_str(), access_for(mode), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, disposition_for(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return -1;
     }

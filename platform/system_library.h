@@ -18,4 +18,15 @@ void* load_system_library(const char* soname, std::string& error);
 // The address of the function `name` in a loaded library, or null when it has none.
 void* system_library_function(void* library, const char* name);
 
+// Sets `function` to the function `name` of `library`, typed as the library's header
+// declares it; when the library has none, adds the name to `missing` (", " between).
+template <typename Function>
+void take_system_function(void* library, const char* name, Function& function, std::string& missing)
+{
+    function = reinterpret_cast<Function>(system_library_function(library, name));
+    if (function == nullptr) {
+        missing += missing.empty() ? name : std::string(", ") + name;
+    }
+}
+
 }  // namespace platform

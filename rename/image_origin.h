@@ -6,7 +6,7 @@
 // a split image.
 #pragma once
 
-enum class ImageSource { LOOSE, ZIP_MEMBER, RAR_MEMBER, GZIP };
+enum class ImageSource { LOOSE, ZIP_MEMBER, RAR_MEMBER, GZIP, SEVENZIP_MEMBER };
 
 struct ImageOrigin {
     ImageSource source;
@@ -19,3 +19,4 @@ inline constexpr ImageOrigin LOOSE_IMAGE{ImageSource::LOOSE, ""};
 inline constexpr ImageOrigin ZIP_MEMBER{ImageSource::ZIP_MEMBER, ".zip"};
 inline constexpr ImageOrigin RAR_MEMBER{ImageSource::RAR_MEMBER, ".rar"};
 inline constexpr ImageOrigin GZIP_IMAGE{ImageSource::GZIP, ".gz"};
+inline constexpr ImageOrigin SEVENZIP_MEMBER{ImageSource::SEVENZIP_MEMBER, ".7z"};

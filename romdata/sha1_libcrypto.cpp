@@ -34,15 +34,6 @@ struct Libcrypto {
     EVP_MD* sha1 = nullptr;
 };
 
-template <typename Function>
-void take(void* library, const char* name, Function& function, std::string& missing)
-{
-    function = reinterpret_cast<Function>(platform::system_library_function(library, name));
-    if (function == nullptr) {
-        missing += missing.empty() ? name : std::string(", ") + name;
-    }
-}
-
 Libcrypto load_libcrypto()
 {
     std::string error;
@@ -52,13 +43,13 @@ Libcrypto load_libcrypto()
     }
     Libcrypto calls;
     std::string missing;
-    take(library, "OPENSSL_init_crypto", calls.init_crypto, missing);
-    take(library, "EVP_MD_fetch", calls.md_fetch, missing);
-    take(library, "EVP_MD_CTX_new", calls.ctx_new, missing);
-    take(library, "EVP_MD_CTX_free", calls.ctx_free, missing);
-    take(library, "EVP_DigestInit_ex2", calls.init, missing);
-    take(library, "EVP_DigestUpdate", calls.update, missing);
-    take(library, "EVP_DigestFinal_ex", calls.finish, missing);
+    platform::take_system_function(library, "OPENSSL_init_crypto", calls.init_crypto, missing);
+    platform::take_system_function(library, "EVP_MD_fetch", calls.md_fetch, missing);
+    platform::take_system_function(library, "EVP_MD_CTX_new", calls.ctx_new, missing);
+    platform::take_system_function(library, "EVP_MD_CTX_free", calls.ctx_free, missing);
+    platform::take_system_function(library, "EVP_DigestInit_ex2", calls.init, missing);
+    platform::take_system_function(library, "EVP_DigestUpdate", calls.update, missing);
+    platform::take_system_function(library, "EVP_DigestFinal_ex", calls.finish, missing);
     if (!missing.empty()) {
         throw std::runtime_error(ZARN_LIBCRYPTO_SONAME " has no " + missing);
     }

@@ -39,6 +39,10 @@ void process_file(RunSettings& rs, const std::string& name, uint32_t size)
         process_rar_archive(rs, name, size);
     } else if (match_extension_list(".gz", name)) {
         process_gz_file(rs, name, size);
+#if ZARN_7Z
+    } else if (match_extension_list(".7z", name)) {
+        process_sevenzip_archive(rs, name, size);
+#endif
     } else {
         process_loose_file(rs, name, size);
     }

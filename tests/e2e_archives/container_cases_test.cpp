@@ -1,4 +1,4 @@
-// The cases ZIP, RAR and gzip files share, end to end: one table per case, one named row per
+// The cases ZIP, RAR, gzip and 7z files share, end to end: one table per case, one named row per
 // kind of container (the label is printed with a row's failures). What only one kind does
 // stays in that kind's own file.
 #include <gtest/gtest.h>
@@ -35,9 +35,13 @@ TEST(ContainerCases, AStatedSizeOutsideTheImageWindowIsNeverRead)
         {"rar", ContainerKind::RAR, "b.rar", 0x40000000, 0x33333333, "Unrecognized image size in b.rar\n", "Zarn_RAR.txt"},
         // A gzip trailer's size is one past the window: the file is passed over in silence.
         {"gzip", ContainerKind::GZIP, "over.gz", 524289, std::nullopt, "", ""},
+        {"7z", ContainerKind::SEVENZIP, "x.7z", 0x7FFFFFFF, 0x11111111, "Unrecognized image size in x.7z\n", "Zarn_7Z.txt"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        if (!kind_available(row.kind)) {
+            continue;
+        }
         Sandbox box;
         PackedMember big = member("big.rom", make_image(16384, 4));
         big.stated_size = row.stated_size;
@@ -59,6 +63,7 @@ TEST(ContainerCases, AFileThatIsNotAnArchiveOfItsKindIsTold)
 {
     struct Row {
         const char* label;
+        ContainerKind kind;
         const char* file;
         std::string bytes;
         const char* mode;
@@ -67,14 +72,20 @@ TEST(ContainerCases, AFileThatIsNotAnArchiveOfItsKindIsTold)
         const char* logged;    // what that log then holds
     };
     const std::vector<Row> rows = {
-        {"zip", "fake.zip", std::string(100, 'x'), "list",
+        {"zip", ContainerKind::ZIP, "fake.zip", std::string(100, 'x'), "list",
          "Error in zipfile fake.zip\nThe zipfile seems to be corrupt, please check it\nfake.zip is not a ZIP file\n",
          "Zarn_ZIP.txt", "Error in zipfile fake.zip: Reading ECD\n"},
-        {"rar", "fake.rar", std::string(64, 'r'), "list", "fake.rar is not a RAR file\n", "", ""},
-        {"gzip", "fake.gz", std::string(50, 'q'), "scan", "fake.gz is not a GZ file\n", "", ""},
+        {"rar", ContainerKind::RAR, "fake.rar", std::string(64, 'r'), "list", "fake.rar is not a RAR file\n", "", ""},
+        {"gzip", ContainerKind::GZIP, "fake.gz", std::string(50, 'q'), "scan", "fake.gz is not a GZ file\n", "", ""},
+        {"7z", ContainerKind::SEVENZIP, "FAKE.7Z", std::string(100, 'x'), "list",
+         "Error in 7z file FAKE.7Z\nThe 7z file seems to be corrupt, please check it\nFAKE.7Z is not a 7z file\n",
+         "Zarn_7Z.txt", "Error in 7z file FAKE.7Z: Signature\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        if (!kind_available(row.kind)) {
+            continue;
+        }
         Sandbox box;
         box.write(row.file, row.bytes);
         auto result = box.run({row.mode});
@@ -99,9 +110,13 @@ TEST(ContainerCases, EmptyMembersAndFoldersAreNotImages)
     const std::vector<Row> rows = {
         {"zip", ContainerKind::ZIP, "x.zip", {member("empty.rom", {}), member("dir/", {})}, 5},
         {"rar", ContainerKind::RAR, "x.rar", {member("empty.rom", {})}, 2},
+        {"7z", ContainerKind::SEVENZIP, "x.7z", {member("a_empty.rom", {}), member("a_dir/", {})}, 8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        if (!kind_available(row.kind)) {
+            continue;
+        }
         Sandbox box;
         std::vector<PackedMember> members = row.empties;
         members.push_back(member("game.rom", make_known_image(row.known)));
@@ -126,9 +141,13 @@ TEST(ContainerCases, ListAndScanSeeEveryMemberUnderTheArchiveNameRenameSkipsSeve
     const std::vector<Row> rows = {
         {"zip", ContainerKind::ZIP, "pack.zip", {1, 2}, 9},
         {"rar", ContainerKind::RAR, "two.rar", {1}, 3},
+        {"7z", ContainerKind::SEVENZIP, "pack.7z", {1, 2}, 9},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        if (!kind_available(row.kind)) {
+            continue;
+        }
         Sandbox box;
         std::string file = row.file;
         std::string stem = file.substr(0, file.rfind('.'));

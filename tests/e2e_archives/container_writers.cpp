@@ -2,8 +2,15 @@
 
 #include <zlib.h>
 
+#include "support/crc_forge.h"
+
+#include <map>
+
 #include "archive/rar/rar_test_archive.h"
 #include "zip_test_writer.h"
+#if ZARN_7Z
+#include "sevenzip_test_archives.h"
+#endif
 
 namespace testing_support {
 
@@ -56,7 +63,49 @@ std::vector<uint8_t> gzip_file_of(const PackedMember& member)
     return std::vector<uint8_t>(gz.begin(), gz.end());
 }
 
+#if ZARN_7Z
+std::vector<uint8_t> sevenzip_of(const std::vector<PackedMember>& members)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const PackedMember& packed : members) {
+        files[packed.name] = packed.data;
+    }
+    std::vector<uint8_t> archive = sevenzip_testing::make_7z(files, "-mhc=off");
+    auto bytes_of = [](uint32_t value) {
+        return std::vector<uint8_t>{uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    };
+    // The header states each size and CRC once: the first occurrence is the member's.
+    for (const PackedMember& packed : members) {
+        if (packed.stated_size || packed.stated_crc) {
+            archive = sevenzip_testing::patch_plain_header(archive, [&](std::vector<uint8_t>& header) {
+                if (packed.stated_size) {
+                    sevenzip_testing::replace_first(header, sevenzip_testing::encode_number(packed.data.size()),
+                                                    sevenzip_testing::encode_number(*packed.stated_size));
+                }
+                if (packed.stated_crc) {
+                    sevenzip_testing::replace_first(header, bytes_of(crc32_of(packed.data)),
+                                                    bytes_of(*packed.stated_crc));
+                }
+            });
+        }
+    }
+    return archive;
+}
+#endif
+
 }  // namespace
+
+bool kind_available(ContainerKind kind)
+{
+    if (kind != ContainerKind::SEVENZIP) {
+        return true;
+    }
+#if ZARN_7Z
+    return sevenzip_testing::seven_zip_available();
+#else
+    return false;
+#endif
+}
 
 std::vector<uint8_t> pack_members(ContainerKind kind, const std::vector<PackedMember>& members)
 {
@@ -67,6 +116,12 @@ std::vector<uint8_t> pack_members(ContainerKind kind, const std::vector<PackedMe
         return rar_of(members);
     case ContainerKind::GZIP:
         return members.empty() ? std::vector<uint8_t>{} : gzip_file_of(members.front());
+    case ContainerKind::SEVENZIP:
+#if ZARN_7Z
+        return sevenzip_of(members);
+#else
+        return {};
+#endif
     }
     return {};
 }

@@ -19,11 +19,17 @@ struct PackedMember {
     std::optional<uint32_t> stated_crc;
 };
 
-enum class ContainerKind { ZIP, RAR, GZIP };
+enum class ContainerKind { ZIP, RAR, GZIP, SEVENZIP };
+
+// Whether archives of `kind` can be made and read here: a 7z needs a build with 7z and
+// Debian's 7z to make it (not under wine).
+bool kind_available(ContainerKind kind);
 
 // The members as one archive of `kind`: a ZIP deflates every member with data (a member
 // without is stored, a name ending in '/' is a folder); a RAR stores them; a gzip file
-// holds the first member only.
+// holds the first member only; a 7z is what `7z a -mhc=off` makes of them (one solid
+// block, members in the order of their names, folders as folders), with a stated size or
+// CRC written into its header.
 std::vector<uint8_t> pack_members(ContainerKind kind, const std::vector<PackedMember>& members);
 
 // `data` as one gzip stream (zlib's deflate, default level).

@@ -5,6 +5,11 @@
 #include "e2e/expected_texts.h"
 #include "support/sandbox.h"
 
+#ifdef _WIN32
+#include <vector>
+#include <windows.h>
+#endif
+
 namespace {
 
 using testing_support::Sandbox;
@@ -38,17 +43,59 @@ TEST(HelpAndVersion, HelpPrintsTheWholeScreenOnStandardOutputWithoutWaiting)
     }
 }
 
-TEST(HelpAndVersion, VersionPrintsOneLineWithTheBuildsVersion)
+TEST(HelpAndVersion, VersionPrintsTheBuildsVersionAndTheLicence)
 {
     for (const auto& words : std::vector<std::vector<std::string>>{{"--version"}, {"--version", "bogus"}, {"list", "--version"}}) {
         Sandbox box;
         SCOPED_TRACE(words.front());
         auto result = box.run(words);
         EXPECT_EQ(result.exit_code, 0);
-        EXPECT_EQ(result.out, std::string("ZarnMSX1 ") + ZARN_VERSION + "\n");
+        EXPECT_EQ(result.out, std::string("ZarnMSX1 ") + ZARN_VERSION + "\n"
+                              "Copyright (C) 2026 the ZarnMSX1 developers.\n"
+                              "License MIT: <https://opensource.org/license/mit>.\n"
+                              "This is free software: you are free to change and redistribute it.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\n");
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(box.tree().empty());
     }
+}
+
+// The exe's version resource, as Explorer shows it in the file's properties: the same
+// name and version as --version, and the description of the project.
+TEST(HelpAndVersion, TheWindowsProgramCarriesItsVersionResource)
+{
+#ifdef _WIN32
+    Sandbox box;
+    const std::string exe = box.program_path().string();
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource in " << exe;
+    std::vector<char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, size, data.data()));
+    auto text = [&](const std::string& name) {
+        char* value = nullptr;
+        UINT length = 0;
+        std::string key = "\\StringFileInfo\\040904B0\\" + name;
+        if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || length == 0) {
+            return std::string("(none)");
+        }
+        return std::string(value, length - 1);  // the length counts the closing zero
+    };
+    EXPECT_EQ(text("ProductName"), "ZarnMSX1");
+    EXPECT_EQ(text("ProductVersion"), ZARN_VERSION);
+    EXPECT_EQ(text("FileVersion"), ZARN_VERSION);
+    EXPECT_EQ(text("FileDescription"), "ZarnMSX1, manager for collections of MSX1 cartridge images");
+    EXPECT_NE(text("LegalCopyright").find("MIT"), std::string::npos);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                          std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                          std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(numbers, ZARN_VERSION);
+#else
+    GTEST_SKIP() << "a version resource is Windows' own";
+#endif
 }
 
 TEST(HelpAndVersion, OtherDashWordsAreUnknownWordsAndSoIsAWordBeforeTheOption)

@@ -5,6 +5,7 @@
 #include "dat_text.h"
 #include "romdata/known_rom_table.h"
 #include "support/crc_forge.h"
+#include "support/native_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
 #include "zip_test_writer.h"
@@ -78,9 +79,9 @@ TEST(DatRun, ListCountsAgainstTheDatAndKeepsADatabaseOfItsOwn)
     EXPECT_EQ(first.exit_code, 0) << first.out;
     EXPECT_TRUE(holds(first.out, "Unable to open ZarnMSX1-Test Set (2024).db\n")) << first.out;
     EXPECT_EQ(box.read("MSX1Have.txt"),
-              " You have 1 of 3 known MSX1 ROMS (0.999.3 BETA)\n\nBeta - The Return (1986) (Test)\n");
-    EXPECT_EQ(box.read("MSX1Miss.txt"), " You are missing 2 of 3 known MSX1 ROMS (0.999.3 BETA)\n\n"
-                                        "Alpha Quest (1985) (Test)\nGamma (1987) (Test)\n");
+              native_text(" You have 1 of 3 known MSX1 ROMS (0.999.3 BETA)\n\nBeta - The Return (1986) (Test)\n"));
+    EXPECT_EQ(box.read("MSX1Miss.txt"), native_text(" You are missing 2 of 3 known MSX1 ROMS (0.999.3 BETA)\n\n"
+                                                    "Alpha Quest (1985) (Test)\nGamma (1987) (Test)\n"));
     uint32_t crc = crc32_of(set.games[1].image);
     std::string record = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16), static_cast<char>(crc >> 8),
                           static_cast<char>(crc)};

@@ -7,6 +7,7 @@
 #include "romdata/sha1.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
+#include "support/native_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +56,10 @@ TEST(Fixdat, ADatRunWritesTheMissingEntriesWithTheirRomsAsTheDatGaveThem)
     EXPECT_EQ(missing.entries[0].crc, crc32_of(games[1].image));
     EXPECT_EQ(missing.entries[0].size, 32768);
     EXPECT_EQ(missing.entries[0].sha1, sha1_hex_of(games[1].image.data(), games[1].image.size()));
-    EXPECT_EQ(box.read("missing.dat").find('\r'), std::string::npos) << "POSIX text line ends";
+    std::string written = box.read("missing.dat");
+    std::string bare = written;
+    std::erase(bare, '\r');
+    EXPECT_EQ(written, native_text(bare)) << "the platform's text line ends";
 }
 
 TEST(Fixdat, TheBuiltInTableGivesItsSizesAndSha1sAndTheMissListsExclusionsHold)

@@ -10,6 +10,7 @@
 #include "romdata/sha1.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
+#include "support/native_forms.h"
 #include "support/report_reader.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
@@ -154,7 +155,7 @@ TEST(Verify, TheBuiltInTablesSizesAndSha1sDecide)
     Sandbox scanned;
     scanned.write("x.rom", make_known_image(detailed, size));
     scanned.run({"scannew", "--verify"});
-    EXPECT_EQ(scanned.read("MSX1Scan.txt"), scan_line(known_crc_at(detailed), "x"));
+    EXPECT_EQ(scanned.read("MSX1Scan.txt"), native_text(scan_line(known_crc_at(detailed), "x")));
     Sandbox trusted;
     trusted.write("x.rom", make_known_image(detailed, size));
     trusted.run({"scannew"});

@@ -127,6 +127,33 @@ TEST(DryRun, RefusedFoldersArePlannedAsTheRealRunMeetsThem)
     }
 }
 
+// A separator that the file system may not hold in a name (Windows refuses all but the
+// colon, which wine's file system takes; POSIX takes all but '/'): the plan meets a
+// refusal where the real run meets it, and a move where the real run moves.
+TEST(DryRun, ASeparatorTheFileSystemRefusesIsPlannedAsTheRealRunMeetsIt)
+{
+    int spaced = entry_with(" ");
+    ASSERT_GE(spaced, 0);
+    for (char separator : std::string("*\"|<>\\?:")) {
+        SCOPED_TRACE(std::string("sep") + separator);
+        Sandbox box;
+        box.write("a.rom", make_known_image(spaced));
+        const std::vector<std::string> words = {"rename", std::string("sep") + separator};
+        const CollectionState before = state_of(box);
+        const auto user_before = user_tree(box);
+        auto dry = box.run(with(words, {"-n"}));
+        EXPECT_EQ(state_of(box), before);
+        auto real = box.run(words);
+        EXPECT_EQ(dry.exit_code, real.exit_code) << dry.out << "\n" << real.out;
+        CollectionState planned = before;
+        std::vector<PlanStep> plan = plan_of(dry.out);
+        EXPECT_TRUE(apply_plan(planned, plan)) << dry.out;
+        EXPECT_TRUE(same_state(planned, state_of(box))) << dry.out << "\n" << real.out;
+        EXPECT_EQ(messages_of(dry.out), messages_of(real.out));
+        EXPECT_TRUE(nothing_lost(user_before, user_tree(box)));
+    }
+}
+
 TEST(DryRun, TheShortWordAndEveryOtherWalkModeChangeNothing)
 {
     const std::vector<std::vector<std::string>> lines = {

@@ -5,6 +5,7 @@
 #include "support/platform_forms.h"
 #include "support/crc_forge.h"
 #include "support/images.h"
+#include "support/offload_drive.h"
 #include "support/sandbox.h"
 
 namespace {
@@ -188,16 +189,32 @@ TEST(Rename, AFileWithoutExtensionGetsATargetWithoutALoneDot)
 TEST(Rename, OffloadTriesTenTargetsAndKeepsTheFileWhenAllFail)
 {
     const std::string offload = platform::offload_directory();
-    if (std::filesystem::exists(offload)) {
+    // With the suite's own offload directory (under wine) the ten targets are taken before
+    // the run; elsewhere none may be there, so that every move fails.
+    const std::filesystem::path owned = suite_offload_directory();
+    if (owned.empty() && std::filesystem::exists(offload)) {
         GTEST_SKIP() << "an offload directory exists on this machine; moving into it is not a test's business";
     }
     Sandbox box;
-    box.write("u.rom", make_image(16384, 5));
+    const std::string name = owned.empty() ? std::string("u.rom") : box.root().filename().string() + ".rom";
+    std::vector<std::filesystem::path> taken;
+    for (std::string prefix; !owned.empty() && prefix.size() < 10; prefix += '_') {
+        taken.push_back(owned / (prefix + name));
+        write_file(taken.back(), make_image(16384, 6 + static_cast<uint32_t>(prefix.size())));
+    }
+    box.write(name, make_image(16384, 5));
     auto result = box.run({"moxxix"});
-    EXPECT_NE(result.out.find("Moving [u.rom] to [" + offload + "u.rom]\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Moving [u.rom] to [" + offload + "_________u.rom]\n"), std::string::npos);
-    EXPECT_EQ(result.out.find("__________u.rom"), std::string::npos);
-    EXPECT_TRUE(box.exists("u.rom"));
+    size_t untouched = 0;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        auto bytes = make_image(16384, 6 + static_cast<uint32_t>(i));
+        untouched += read_file(taken[i]) == std::string(bytes.begin(), bytes.end()) ? 1 : 0;
+        std::filesystem::remove(taken[i]);
+    }
+    EXPECT_NE(result.out.find("Moving [" + name + "] to [" + offload + name + "]\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Moving [" + name + "] to [" + offload + "_________" + name + "]\n"), std::string::npos);
+    EXPECT_EQ(result.out.find("__________" + name), std::string::npos);
+    EXPECT_TRUE(box.exists(name));
+    EXPECT_EQ(untouched, taken.size()) << "no file in the offload directory is replaced";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ grep -v ' root/root ' <<<"$listing" && fail "files not owned by root"
 
 # The unpacked files work: the program runs, the gzipped manual page is silent under groff.
 dpkg-deb -x "$deb" "$out/root"
-shown="$("$out/root/usr/bin/ZarnMSX1" --version)"
+shown="$("$out/root/usr/bin/ZarnMSX1" --version | sed -n 1p)"
 [ "$shown" = "ZarnMSX1 $version" ] || fail "the packaged program shows '$shown'"
 warnings="$(gzip -dc "$out/root/usr/share/man/man1/ZarnMSX1.1.gz" | groff -man -ww -z 2>&1)"
 [ -z "$warnings" ] || fail "groff warns on the packaged manual page: $warnings"

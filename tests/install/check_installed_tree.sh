@@ -18,7 +18,7 @@ for file in bin/ZarnMSX1 share/man/man1/ZarnMSX1.1 share/doc/zarnmsx1/README.md 
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/ZarnMSX1" ] || fail "bin/ZarnMSX1 is not executable"
-shown="$("$prefix/bin/ZarnMSX1" --version)"
+shown="$("$prefix/bin/ZarnMSX1" --version | sed -n 1p)"
 [ "$shown" = "ZarnMSX1 $version" ] || fail "--version shows '$shown'"
 
 page="$prefix/share/man/man1/ZarnMSX1.1"

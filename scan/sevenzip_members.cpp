@@ -1,0 +1,18 @@
+// Images inside 7z archives, found by the member plan (member_plan.h).
+#include "run/messages.h"
+#include "run/run_settings.h"
+#include "scan/archive_members.h"
+#include "scan/member_plan.h"
+#include "scan/report_rows.h"
+#include "scan/sevenzip_member_source.h"
+
+void process_sevenzip_archive(RunSettings& rs, const std::string& name, uint32_t size)
+{
+    SevenZipMemberSource members(rs, name);
+    if (!members.start_listing()) {
+        emit_message(rs, "%s is not a 7z file\n", name.c_str());
+        report_unreadable(rs, name, size, "not a 7z file");
+        return;
+    }
+    run_member_plan(rs, name, members);
+}
