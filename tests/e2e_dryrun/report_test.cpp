@@ -90,6 +90,40 @@ TEST(Report, ListdReportsEveryImageAndMemberInWalkOrder)
     EXPECT_EQ(rows, expected) << result.out;
 }
 
+// The rows of members that are no image each name their member: a size outside the window,
+// no cartridge header, a member that does not unpack.
+TEST(Report, MembersThatAreNoImageAreNamedInTheirRows)
+{
+    Sandbox box;
+    TestArchive archive;
+    for (const auto& [name, data] : std::vector<std::pair<std::string, Bytes>>{
+             {"tiny.rom", make_image(100, 1)}, {"plain.rom", Bytes(16384, 0x11)}, {"bad.rom", make_image(16384, 3)}}) {
+        TestMember m;
+        m.name = name;
+        m.data = data;
+        archive.members.push_back(m);
+    }
+    archive.members[2].method = 8;  // stored bytes that do not inflate
+    box.write("m.zip", build_zip(archive));
+    auto result = box.run({"scand", "--report", "report.csv"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::vector<ReportRecord> rows;
+    ASSERT_TRUE(read_report(box.collection() / "report.csv", rows));
+    struct Expected {
+        const char* member;
+        const char* status;
+    };
+    const Expected expected[] = {{"tiny.rom", "bad-size"}, {"plain.rom", "unknown"}, {"bad.rom", "unreadable"}};
+    ASSERT_EQ(rows.size(), std::size(expected)) << result.out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].member);
+        EXPECT_EQ(rows[i]["path"], "m.zip");
+        EXPECT_EQ(rows[i]["member"], expected[i].member);
+        EXPECT_EQ(rows[i]["status"], expected[i].status);
+    }
+    EXPECT_EQ(rows[1]["note"], "no cartridge header");
+}
+
 TEST(Report, RenameRowsSayWhereEachImageWent)
 {
     Sandbox box;
