@@ -20,6 +20,9 @@
 #include "support/sandbox.h"
 #include "support/text_count.h"
 #include "zip_test_writer.h"
+#if ZARN_7Z
+#include "sevenzip_test_archives.h"
+#endif
 
 namespace {
 
@@ -71,7 +74,7 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
         std::string archive;  // where the archive ends
         std::string member;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"loose, rename", "zanac.ROM", image, {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"},
         {"loose, inplace", "zanac.rom", image, {"inplace"}, name + ".zip", name + ".rom"},
         {"loose, move", "zanac.ROM", image, {"move"}, "MSX1Ren/zanac.zip", "zanac.ROM"},
@@ -85,8 +88,19 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
         {"rar, rename", "game.rar", rar_of("sub\\GAME.ROM", image), {"rename"}, "MSX1Ren/" + name + ".zip",
          name + ".rom"},
     };
+#if ZARN_7Z
+    // A solid block with a compressed header (7-Zip's defaults), and a stored member.
+    if (sevenzip_testing::seven_zip_available()) {
+        const Bytes solid = sevenzip_testing::make_7z({{"sub/GAME.ROM", image}}, "");
+        const Bytes stored = sevenzip_testing::make_7z({{"GAME.MX1", image}}, "-m0=Copy");
+        cases.push_back({"7z, rename", "game.7z", solid, {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"});
+        cases.push_back({"7z, inplace", "Game.7Z", stored, {"inplace"}, name + ".zip", name + ".mx1"});
+        cases.push_back({"7z, move", "game.7z", solid, {"move"}, "MSX1Ren/game.zip", "game.ROM"});
+    }
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.empty());
         Sandbox box;
         box.write(c.source, c.bytes);
         auto before = images_held(box);
@@ -150,12 +164,24 @@ TEST(TorrentZipPack, TheReportAndTheDryRunNameThePacking)
     Sandbox box;
     box.write("a.rom", image_bytes());
     box.write("b.zip", plain_zip_of("b.rom", make_known_image(ENTRY + 1)));
+    std::string c_target = native_path("MSX1Ren/" + name_of(ENTRY + 2) + ".zip");
+#if ZARN_7Z
+    const bool with_7z = sevenzip_testing::seven_zip_available();
+    if (with_7z) {
+        box.write("c.7z", sevenzip_testing::make_7z({{"c.rom", make_known_image(ENTRY + 2)}}, ""));
+    }
+#else
+    const bool with_7z = false;
+#endif
     auto before = box.tree();
     auto dry = box.run({"rename", "--torrentzip", "--dry-run"});
     std::string a_target = native_path("MSX1Ren/" + name_of(ENTRY) + ".zip");
     std::string b_target = native_path("MSX1Ren/" + name_of(ENTRY + 1) + ".zip");
     EXPECT_NE(dry.out.find("pack a.rom -> " + a_target + "\n"), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("pack b.zip -> " + b_target + "\n"), std::string::npos) << dry.out;
+    if (with_7z) {
+        EXPECT_NE(dry.out.find("pack c.7z -> " + c_target + "\n"), std::string::npos) << dry.out;
+    }
     EXPECT_EQ(box.tree(), before) << "a dry run changes nothing";
 
     box.run({"rename", "--torrentzip", "--report", "r.csv"});
@@ -167,6 +193,9 @@ TEST(TorrentZipPack, TheReportAndTheDryRunNameThePacking)
     }
     EXPECT_EQ(actions["a.rom"], "pack to " + a_target);
     EXPECT_EQ(actions["b.zip"], "repack to " + b_target);
+    if (with_7z) {
+        EXPECT_EQ(actions["c.7z"], "repack to " + c_target);
+    }
 }
 
 // A second copy finds the archive's name taken: it stays as it is and is set aside (or
@@ -189,6 +218,33 @@ TEST(TorrentZipPack, AClashLeavesTheSecondCopyInItsOwnForm)
         EXPECT_TRUE(no_scratch_left(box));
     }
 }
+
+#if ZARN_7Z
+// A 7z whose image is already packed under its name stays a 7z: set aside whole as the
+// second copy, never repacked over the archive there.
+TEST(TorrentZipPack, AClashLeavesASecond7zAsA7z)
+{
+    SKIP_UNLESS_7Z();
+    for (const char* mode : {"rename", "inplace"}) {
+        SCOPED_TRACE(mode);
+        Sandbox box;
+        box.write("a.rom", image_bytes(1));
+        const Bytes second = sevenzip_testing::make_7z({{"b.rom", image_bytes(2)}}, "");
+        ASSERT_FALSE(second.empty());
+        box.write("b.7z", second);
+        auto before = images_held(box);
+        auto result = box.run({mode, "--torrentzip"});
+        std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
+        archive += name_of(ENTRY) + ".zip";
+        EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
+            << result.out;
+        EXPECT_FALSE(box.exists("b.7z")) << result.out;
+        EXPECT_EQ(bytes_of_text(box.read("MSX1Dupes/" + name_of(ENTRY) + ".7z")), second) << result.out;
+        EXPECT_TRUE(no_image_lost(before, box));
+        EXPECT_TRUE(no_scratch_left(box));
+    }
+}
+#endif
 
 }  // namespace
 
