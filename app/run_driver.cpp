@@ -9,12 +9,14 @@
 #include "run/messages.h"
 #include "run/program_dir.h"
 #include "run/rom_buffer.h"
+#include "run/run_locks.h"
 #include "run/run_settings.h"
 #include "app/usage.h"
 #include "reports/audits.h"
 #include "config/config_file.h"
 #include "config/pattern_match.h"
 #include "reports/mess_export.h"
+#include "rename/interrupted_runs.h"
 #include "platform/dry_run.h"
 #include "platform/file_system.h"
 #include "romdata/dat_table.h"
@@ -160,6 +162,9 @@ int run_program(int argc, const char* const* argv)
     }
     find_program_dir(rs);
     place_state(rs);
+    if (!take_run_locks(rs)) {
+        return finish_run_with(rs, EXIT_WRITE_FAILED);
+    }
     load_config(rs);
     // Before the state is loaded: the database and the lists are those of the run's table.
     if (rs.dat_file && !use_dat_file(rs)) {
@@ -177,6 +182,7 @@ int run_program(int argc, const char* const* argv)
     } else if (rs.opt_audit) {
         run_audits(rs);
     } else {
+        put_right_interrupted_runs(rs);
         run_walk_modes(rs);
     }
     platform::set_current_directory(rs.start_dir);

@@ -119,6 +119,8 @@ enum class MoveResult {
     MOVED,    // the file now has the new name
     EXISTS,   // the target exists; nothing changed
     DENIED,   // access was refused; nothing changed
+    IN_USE,   // another program holds the source open without letting it be moved (a
+              // sharing or lock violation: Windows only); nothing changed
     OTHER,    // any other failure; nothing changed
 };
 
@@ -132,7 +134,7 @@ enum class MoveResult {
 // system they may name one file, and some, FUSE FAT among them, give one file different
 // inode numbers under different spellings), or when `to` exists and is the same file as
 // `from` (same device and inode), the file is first moved to a fresh temporary name
-// beside it (".zarn-move-<pid>-<n>"); if `to` still exists then, it is a different file
+// beside it (".zarn-move-<pid>-<n>-<name>.zarn-aside", temporary_names.h); if `to` still exists then, it is a different file
 // (or another hard link) and the file is moved back: EXISTS.
 // POSIX roads, tried in this order (see docs/portability.md):
 //   1. renameat2 with RENAME_NOREPLACE;

@@ -15,7 +15,7 @@ namespace platform::testing {
 enum class MoveRoad {
     NONE,               // the move failed (or none has been made)
     SAME_PATH,          // `from` and `to` name the same directory entry: nothing done
-    NOREPLACE_RENAME,   // renameat2 with RENAME_NOREPLACE; MoveFileA on Windows
+    NOREPLACE_RENAME,   // renameat2 with RENAME_NOREPLACE; MoveFileExA on Windows
     LINK_THEN_UNLINK,   // link to the new name, unlink the old one
     PLACEHOLDER,        // exclusive placeholder, then rename onto it
     CROSS_DEVICE_COPY,  // copy into an exclusively created file, sync, remove the source
@@ -34,7 +34,7 @@ void pretend_rename_flag_refused(bool on);
 // POSIX: pretend link answered EPERM, as on file systems without hard links. No effect on
 // Windows.
 void pretend_no_hard_links(bool on);
-// Windows: pretend MoveFileA answered ERROR_NOT_SAME_DEVICE, so that the copy across
+// Windows: pretend MoveFileExA answered ERROR_NOT_SAME_DEVICE, so that the copy across
 // volumes is taken (wine's own MoveFileA moves across its drives by itself). No effect
 // on POSIX.
 void pretend_other_volume(bool on);

@@ -1,6 +1,7 @@
 // The step aside that both platforms' moves take for a move to another name of the same
 // file (a case-only change on a case-folding file system, another hard link): the file
-// first goes to a fresh name in its own folder (".zarn-move-<process>-<n>"). Once it is
+// first goes to a fresh name in its own folder (temporary_names.h), which keeps its
+// old name so that a run killed in between can give it back. Once it is
 // gone, a target that is still there is a different file, which stays untouched, and the
 // file goes back: EXISTS. Included by the move files only, so that the test hooks it
 // reports to are those of the move code it is built into.
@@ -11,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/move_hooks.h"
 #include "platform/path_pieces.h"
+#include "platform/temporary_names.h"
 
 namespace platform {
 
@@ -24,7 +26,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
     std::string temporary;
     MoveResult result = MoveResult::EXISTS;
     for (int attempt = 0; attempt < 100 && result == MoveResult::EXISTS; ++attempt) {
-        temporary = folder + ".zarn-move-" + std::to_string(process_id) + "-" + std::to_string(attempt);
+        temporary = folder + aside_name(process_id, attempt, name_of(from));
         result = move(from, temporary);
     }
     if (result != MoveResult::MOVED) {
@@ -32,6 +34,7 @@ MoveResult move_through_temporary_name(const std::string& from, const std::strin
         return result;
     }
     move_hooks::note_temporary_name();
+    move_hooks::stop_point("stepped-aside");
     result = target_state(to);
     if (result == MoveResult::MOVED) {
         result = move(temporary, to);

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "platform/move_aside.h"
 #include "platform/move_hooks.h"
+#include "platform/move_journal.h"
 #include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
 
@@ -85,19 +86,27 @@ bool write_all(int fd, const char* data, size_t count)
     return true;
 }
 
-// Copies everything from `in` to `out`. Answers 0 or the errno of the failure.
-int copy_contents(int in, int out)
+// Reads the next piece of `in` into `buffer`: its size (0 at the end), or -1 with errno.
+ssize_t read_piece(int in, std::vector<char>& buffer)
+{
+    for (;;) {
+        ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+// Copies everything from `in` to `out`, continuing `crc` over the bytes. Answers 0 or
+// the errno of the failure.
+int copy_contents(int in, int out, uint32_t& crc)
 {
     std::vector<char> buffer(1 << 16);
     int64_t copied = 0;
     for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (got == 0) {
-            return 0;
+        ssize_t got = read_piece(in, buffer);
+        if (got <= 0) {
+            return got == 0 ? 0 : errno;
         }
         size_t count = static_cast<size_t>(got);
         bool inject = false;
@@ -106,13 +115,35 @@ int copy_contents(int in, int out)
             count = static_cast<size_t>(failure_after - copied);
             inject = true;
         }
+        if (copied > 0) {
+            move_hooks::stop_point("copy-partial");
+        }
         if (!write_all(out, buffer.data(), count)) {
             return errno;
         }
         if (inject) {
             return EIO;
         }
+        crc = continue_crc(crc, buffer.data(), count);
         copied += static_cast<int64_t>(count);
+    }
+}
+
+// The CRC-32 of the whole of `in`, which is then read again from its start. Answers 0 or
+// the errno of the failure.
+int measure_source(int in, uint32_t& crc)
+{
+    std::vector<char> buffer(1 << 16);
+    crc = 0;
+    for (;;) {
+        ssize_t got = read_piece(in, buffer);
+        if (got < 0) {
+            return errno;
+        }
+        if (got == 0) {
+            return lseek(in, 0, SEEK_SET) == 0 ? 0 : errno;
+        }
+        crc = continue_crc(crc, buffer.data(), static_cast<size_t>(got));
     }
 }
 
@@ -129,7 +160,9 @@ void sync_folder(const std::string& path)
 }
 
 // Road 4: another file system. The new file is created exclusively, so an existing one
-// is never touched; the source goes only once the copy is safely on the device.
+// is never touched; the source goes only once the copy is safely on the device. The move
+// is written down in the journal first (move_journal.h), so that a run killed half-way is
+// finished by the next one instead of leaving the image twice.
 MoveResult copy_across_devices(const std::string& from, const std::string& to,
                                const struct stat& source)
 {
@@ -142,14 +175,41 @@ MoveResult copy_across_devices(const std::string& from, const std::string& to,
     if (in < 0) {
         return classify(errno);
     }
+    struct stat taken {};
+    if (lstat(to.c_str(), &taken) == 0) {
+        // Refused before anything is written down.
+        close(in);
+        return MoveResult::EXISTS;
+    }
+    uint32_t recorded_crc = 0;
+    bool journaled = false;
+    if (!move_journal_path().empty()) {
+        int error = measure_source(in, recorded_crc);
+        if (error != 0) {
+            close(in);
+            return classify(error);
+        }
+        journaled = note_copy_starting(from, to, static_cast<uint64_t>(source.st_size), recorded_crc);
+        move_hooks::stop_point("journal-written");
+    }
+    auto give_up = [&](int error) {
+        if (journaled) {
+            note_copy_over();
+        }
+        return classify(error);
+    };
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 0777);
     if (out < 0) {
         int error = errno;
         close(in);
-        return classify(error);
+        return give_up(error);
     }
-    int error = copy_contents(in, out);
+    uint32_t copied_crc = 0;
+    int error = copy_contents(in, out, copied_crc);
     close(in);
+    if (error == 0 && journaled && copied_crc != recorded_crc) {
+        error = EAGAIN;  // the source changed under the copy: the record no longer holds
+    }
     if (error == 0 && fsync(out) != 0) {
         error = errno;
     }
@@ -164,14 +224,19 @@ MoveResult copy_across_devices(const std::string& from, const std::string& to,
     }
     if (error != 0) {
         unlink(to.c_str());
-        return classify(error);
+        return give_up(error);
     }
     sync_folder(to);
+    move_hooks::stop_point("copy-done");
     if (unlink(from.c_str()) != 0) {
         // Both copies exist now; keep the original so there is exactly one.
         error = errno;
         unlink(to.c_str());
-        return classify(error);
+        return give_up(error);
+    }
+    move_hooks::stop_point("source-removed");
+    if (journaled) {
+        note_copy_over();
     }
     return move_hooks::moved_by(testing::MoveRoad::CROSS_DEVICE_COPY);
 }

@@ -23,12 +23,17 @@ void note_temporary_name();
 // POSIX roads: pretend the no-replace rename flag, or hard links, are missing.
 bool rename_flag_refused();
 bool no_hard_links();
-// Windows road: pretend MoveFileA answered that the volumes differ.
+// Windows road: pretend MoveFileExA answered that the volumes differ.
 bool other_volume();
 // Bytes after which a copy to another file system fails; negative when off.
 int64_t copy_failure_after();
 // Makes the file that a test asked to appear right before the next road (once).
 void make_appearing_file();
+// A moment at which a test may have the run die, as a kill would end it: the process
+// ends at once, with no handle flushed and nothing cleaned up. The test program of the
+// end-to-end tests (ZarnMSX1_hooked) reads the moment from ZARN_TEST_STOP_AT, "<name>" or
+// "<name>#<n>" for the n-th time the run passes it (from 1).
+void stop_point(const char* name);
 
 #else
 
@@ -40,6 +45,7 @@ inline bool no_hard_links() { return false; }
 inline bool other_volume() { return false; }
 inline int64_t copy_failure_after() { return -1; }
 inline void make_appearing_file() {}
+inline void stop_point(const char*) {}
 
 #endif
 

@@ -1,8 +1,10 @@
 // The test hooks of the move code; linked only into test builds (see move_hooks.h).
 #include "platform/move_hooks.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace platform {
 
@@ -51,6 +53,24 @@ void make_appearing_file()
     }
     hooks.appearing_path.clear();
     hooks.appearing_bytes.clear();
+}
+
+void stop_point(const char* name)
+{
+    static const std::string wanted = [] {
+        const char* text = std::getenv("ZARN_TEST_STOP_AT");
+        return std::string(text == nullptr ? "" : text);
+    }();
+    static std::map<std::string, int> passed;
+    if (wanted.empty()) {
+        return;
+    }
+    int times = ++passed[name];
+    size_t mark = wanted.find('#');
+    int at = mark == std::string::npos ? 1 : std::atoi(wanted.c_str() + mark + 1);
+    if (wanted.compare(0, mark, name) == 0 && times == at) {
+        std::_Exit(86);  // no flush, no destructor: as a kill leaves the files
+    }
 }
 
 }  // namespace move_hooks

@@ -8,8 +8,10 @@
 
 #include "platform/dry_run.h"
 #include "platform/file_system.h"
+#include "platform/move_hooks.h"
 #include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
+#include "platform/temporary_names.h"
 
 namespace platform {
 
@@ -25,19 +27,11 @@ constexpr size_t NAME_KEPT_MAX = 200;
 // The exclusive form of a "w" or "wb" mode.
 std::string exclusive_mode(const char* mode) { return std::string(mode) + "x"; }
 
-// "<file_path>.zarn-new-<n>", with the last level cut short where it is long; a cut never
-// splits a UTF-8 character.
+// "<file_path>.zarn-new-<n>" (temporary_names.h), with the last level cut short where it
+// is long.
 std::string fresh_name(const std::string& file_path, int n)
 {
-    std::string name = name_of(file_path);
-    if (name.size() > NAME_KEPT_MAX) {
-        size_t cut = NAME_KEPT_MAX;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        name.resize(cut);
-    }
-    return folder_of(file_path) + name + ".zarn-new-" + std::to_string(n);
+    return folder_of(file_path) + cut_name(name_of(file_path), NAME_KEPT_MAX) + ".zarn-new-" + std::to_string(n);
 }
 
 }  // namespace
@@ -110,6 +104,13 @@ bool ReplacingFile::write(const void* buffer, size_t count)
     return written;
 }
 
+bool ReplacingFile::sync()
+{
+    bool synced = stream_.sync();
+    failed_ = failed_ || !synced;
+    return synced;
+}
+
 bool ReplacingFile::commit()
 {
     if (!stream_.is_open()) {
@@ -122,6 +123,7 @@ bool ReplacingFile::commit()
     // close report. It does not wait for the device: a sync of the file and of its folder
     // took 3.6 ms here, more than a list run of a thousand archives spends on all its own
     // work, and what the state files keep is found again by the next scan.
+    move_hooks::stop_point("state-write");
     bool done = stream_.close() && !failed_ && replace_file(fresh_, replaced_);
     if (!done) {
         native::remove_file(fresh_);

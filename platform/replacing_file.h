@@ -58,6 +58,9 @@ public:
     // Writes as FileStream does; a failure is also remembered for commit.
     bool write(const void* buffer, size_t count);
     bool write_text(const std::string& text) { return write(text.data(), text.size()); }
+    // Forces what was written to the device (the move journal needs it there before a
+    // copy starts; the state files do without: see commit). A failure is remembered.
+    bool sync();
 
     // Closes the new file, then puts it in the target's place. Answers true when every
     // write, the close and the replacement worked; otherwise the new file

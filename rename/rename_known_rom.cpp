@@ -119,6 +119,19 @@ void note_cannot_move(RunSettings& rs, const std::string& file_name, const std::
     note_kept(rs, file_name, "cannot move to " + start_relative_path(rs, target));
 }
 
+// A source that another program holds open is no clash: no duplicate, no numbered names.
+// Said once; the image stays and still counts as present.
+bool skipped_in_use(RunSettings& rs, platform::MoveResult moved, const std::string& file_name)
+{
+    if (moved != platform::MoveResult::IN_USE) {
+        return false;
+    }
+    emit_message(rs, "%s is in use by another program, skipping\n", file_name.c_str());
+    rs.write_failed = true;
+    note_kept(rs, file_name, "in use by another program");
+    return true;
+}
+
 // Where --torrentzip puts an image: the archive "<name>.zip" in the place the mode puts
 // the file, and its one member "<name><the image's extension>", the name shaped as the run
 // shapes names (move runs keep the file's own name without its extension).
@@ -183,6 +196,9 @@ bool resolve_clash(RunSettings& rs, int entry, const std::string& file_name, con
         std::string parking = std::string(".") + SEP + PARK_TAG + park_target.substr(first + 1);
         rs.needs_second_pass = true;
         platform::MoveResult parked = platform::move_file(file_name, parking);
+        if (skipped_in_use(rs, parked, file_name)) {
+            return true;
+        }
         if (parked == platform::MoveResult::MOVED) {
             note_moved(rs, file_name, parking);
             rs.image_action.note = "parked for the second pass";
@@ -223,6 +239,9 @@ bool move_to_target(RunSettings& rs, int entry, const std::string& file_name, co
         target = packed.archive;
     }
     platform::MoveResult moved = platform::move_file(file_name, target);
+    if (skipped_in_use(rs, moved, file_name)) {
+        return true;
+    }
     if (moved == platform::MoveResult::MOVED) {
         if (is_own_place(file_name, target)) {
             note_kept(rs, file_name, "already named");
@@ -299,6 +318,9 @@ void move_to_free_name(RunSettings& rs, const std::string& target, const std::st
             note_duplicate(rs, file_name, path);
             return;
         }
+        if (skipped_in_use(rs, moved, file_name)) {
+            return;
+        }
         if (moved == platform::MoveResult::OTHER) {
             rs.write_failed = true;
             note_cannot_move(rs, file_name, path);
@@ -347,9 +369,13 @@ void offload_file(RunSettings& rs, const std::string& file_name)
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string target = dir + file_name;
         emit_message(rs, "Moving [%s] to [%s]\n", file_name.c_str(), target.c_str());
-        if (platform::move_file(file_name, target) == platform::MoveResult::MOVED) {
+        platform::MoveResult moved = platform::move_file(file_name, target);
+        if (moved == platform::MoveResult::MOVED) {
             note_moved(rs, file_name, target);
             return;
+        }
+        if (skipped_in_use(rs, moved, file_name)) {
+            return;  // another name would be refused as well
         }
         dir += '_';
     }

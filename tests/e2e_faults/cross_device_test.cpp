@@ -15,21 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 using fault_test::OtherDeviceFolder;
+using fault_test::whole_tree;
 
 constexpr int ENTRY = 3;
 
 std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// The collection and the folders behind its links, as one tree for nothing_lost.
-std::vector<TreeFile> whole_tree(const Sandbox& box, const OtherDeviceFolder& other)
-{
-    auto files = box.tree();
-    for (auto file : box.tree(other.path())) {
-        file.path = "(other device)/" + file.path;
-        files.push_back(file);
-    }
-    return files;
-}
 
 TEST(CrossDevice, TheImageIsCopiedWholeAndTheSourceGoesOnlyThen)
 {

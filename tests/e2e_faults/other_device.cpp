@@ -58,4 +58,14 @@ OtherDeviceFolder::~OtherDeviceFolder()
     }
 }
 
+std::vector<testing_support::TreeFile> whole_tree(const testing_support::Sandbox& box, const OtherDeviceFolder& other)
+{
+    auto files = box.tree();
+    for (auto file : box.tree(other.path())) {
+        file.path = "(other device)/" + file.path;
+        files.push_back(file);
+    }
+    return files;
+}
+
 }  // namespace fault_test

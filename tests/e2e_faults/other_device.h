@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "support/sandbox.h"
 
 namespace fault_test {
 
@@ -24,5 +27,9 @@ private:
     std::filesystem::path path_;
     std::string unusable_;
 };
+
+// The sandbox's collection and `other`'s files (under "(other device)/"), as one tree for
+// nothing_lost.
+std::vector<testing_support::TreeFile> whole_tree(const testing_support::Sandbox& box, const OtherDeviceFolder& other);
 
 }  // namespace fault_test

@@ -111,18 +111,24 @@ TEST(StateFiles, ARunThatCanWriteReplacesBothAndLeavesTakenNamesAlone)
         SCOPED_TRACE(mode);
         Sandbox box;
         EarlierState earlier = record_two_images_then_add_one(box);
-        // Left by a run that was stopped while writing, or the user's own: never touched.
-        box.write("MSX1Have.txt.zarn-new-0", std::string("a user's file"));
-        box.write_program_file("ZarnMSX1.db.zarn-new-0", "another user's file");
+        // Left by a run that was stopped while writing: cleared before this run writes.
+        box.write("MSX1Have.txt.zarn-new-0", std::string("a killed run's Have list"));
+        box.write_program_file("ZarnMSX1.db.zarn-new-0", "a killed run's database");
+        // The user's own, of names this program never makes: never touched.
+        box.write("MSX1Have.txt.zarn-new-0x", std::string("a user's file"));
+        box.write_program_file("notes.db.zarn-new-0", "another user's file");
         auto before = users_files(box);
         auto result = box.run({mode});
         EXPECT_EQ(result.exit_code, 0) << result.out;
         EXPECT_EQ(box.read_program_file("ZarnMSX1.db"), earlier.database + crc_record(known_crc_at(ADDED)))
             << "the added image's record after the earlier two, in table order";
         EXPECT_TRUE(holds(box.read_text("MSX1Have.txt"), "\n" + known_name_at(ADDED) + "\n"));
-        EXPECT_EQ(box.read("MSX1Have.txt.zarn-new-0"), "a user's file");
-        EXPECT_EQ(box.read_program_file("ZarnMSX1.db.zarn-new-0"), "another user's file");
-        EXPECT_EQ(new_files_left(box.root()).size(), 2u) << "only the two that were there";
+        EXPECT_FALSE(box.exists("MSX1Have.txt.zarn-new-0"));
+        EXPECT_FALSE(box.program_file_exists("ZarnMSX1.db.zarn-new-0"));
+        EXPECT_EQ(box.read("MSX1Have.txt.zarn-new-0x"), "a user's file");
+        EXPECT_EQ(box.read_program_file("notes.db.zarn-new-0"), "another user's file");
+        EXPECT_EQ(new_files_left(box.root()).size(), 2u) << "only the user's two";
+        std::erase_if(before, [](const TreeFile& file) { return file.path.ends_with(".zarn-new-0"); });
         EXPECT_TRUE(nothing_lost(before, box.tree()));
     }
 }

@@ -72,19 +72,19 @@ TEST(TorrentZipPack, AReadOnlyTargetFolderLeavesTheSource)
 }
 
 // A killed run leaves at most a scratch file beside the target (the source is removed
-// only after the archive has its name). The next run never opens or empties it, takes the
-// next free scratch name, and packs as usual.
-TEST(TorrentZipPack, AScratchFileOfAKilledRunIsLeftAlone)
+// only after the archive has its name). The next run removes it before its walk (a
+// temporary file of the program outlives no run) and packs as usual.
+TEST(TorrentZipPack, AScratchFileOfAKilledRunIsClearedByTheNextRun)
 {
     Sandbox box;
     box.write("a.rom", image_bytes());
     std::string archive = "MSX1Ren/" + name_of(ENTRY) + ".zip";
+    auto before = images_held(box);  // the scratch file holds no image of the user's
     const std::string leftover = "half-written archive of a killed run";
     box.write(archive + ".zarn-pack-0", leftover);
-    auto before = images_held(box);
     auto result = box.run({"rename", "--torrentzip"});
     EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes())) << result.out;
-    EXPECT_EQ(box.read(archive + ".zarn-pack-0"), leftover);
+    EXPECT_FALSE(box.exists(archive + ".zarn-pack-0"));
     EXPECT_FALSE(box.exists(archive + ".zarn-pack-1"));
     EXPECT_FALSE(box.exists("a.rom"));
     EXPECT_TRUE(no_image_lost(before, box));

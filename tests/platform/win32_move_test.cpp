@@ -5,9 +5,9 @@
 // The second volume is a drive letter that scripts/test-windows maps, in wine's prefix, to
 // a folder on another file system than the prefix (/dev/shm); its root is named by the
 // environment variable ZARN_OTHER_VOLUME ("D:\"). Without it the cross-volume cases skip.
-// Windows answers a MoveFileA across volumes with ERROR_NOT_SAME_DEVICE, and the layer
-// copies; wine's MoveFileA moves across its drives by itself, so the copy road is reached
-// through the hook that pretends the volumes differ, onto both drives.
+// Windows answers a MoveFileExA without flags across volumes with ERROR_NOT_SAME_DEVICE,
+// and the layer copies; the copy road is also reached through the hook that pretends the
+// volumes differ, onto both drives.
 #include "folder_fixture.h"
 #include "platform/file_system.h"
 #include "platform/file_system_testing.h"
@@ -37,7 +37,7 @@ const char* other_volume()
 struct Volume {
     const char* name;
     bool other;               // the target lies on the second volume
-    bool pretend_other;       // MoveFileA is taken to answer ERROR_NOT_SAME_DEVICE
+    bool pretend_other;       // MoveFileExA is taken to answer ERROR_NOT_SAME_DEVICE
     MoveRoad road;            // NONE: whichever road the system takes
 };
 
@@ -45,7 +45,8 @@ const Volume VOLUMES[] = {
     {"same_volume", false, false, MoveRoad::NOREPLACE_RENAME},
     {"copy_road_on_the_same_volume", false, true, MoveRoad::CROSS_DEVICE_COPY},
     {"copy_road_to_the_other_volume", true, true, MoveRoad::CROSS_DEVICE_COPY},
-    {"other_volume_by_the_systems_road", true, false, MoveRoad::NONE},
+    // MoveFileExA without the copy flag refuses; the program's own copy runs.
+    {"other_volume_by_the_systems_road", true, false, MoveRoad::CROSS_DEVICE_COPY},
 };
 
 class Win32Moves : public ::testing::TestWithParam<Volume> {
@@ -161,37 +162,60 @@ TEST(Win32Move, ACopyAcrossVolumesThatFailsPartWayLeavesTheSourceAndNoPartialCop
     }
 }
 
-// A read-only file cannot be removed once copied: the copy goes again.
-TEST(Win32Move, AReadOnlySourceAcrossVolumesStaysAndLeavesNoSecondCopy)
+// A read-only file moves across volumes as it moves on one: once, keeping the attribute.
+TEST(Win32Move, AReadOnlySourceMovesAcrossVolumesOnce)
 {
     if (other_volume() == nullptr) {
         GTEST_SKIP() << "needs ZARN_OTHER_VOLUME";
     }
-    ScratchFolder source;
-    ScratchFolder target(other_volume());
-    write_file(source.at("a.rom"), "kept");
-    ASSERT_TRUE(SetFileAttributesA(source.at("a.rom").c_str(), FILE_ATTRIBUTE_READONLY));
-    platform::testing::pretend_other_volume(true);
-    MoveResult result = platform::move_file(source.at("a.rom"), target.at("b.rom"));
-    platform::testing::reset_move_hooks();
-    SetFileAttributesA(source.at("a.rom").c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesA(target.at("b.rom").c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(result, MoveResult::DENIED);
-    EXPECT_EQ(read_file(source.at("a.rom")), "kept");
-    EXPECT_TRUE(names_in(target.path).empty()) << "no second copy";
+    for (bool pretend : {true, false}) {
+        SCOPED_TRACE(pretend ? "the copy road by the hook" : "the system's answer");
+        ScratchFolder source;
+        ScratchFolder target(other_volume());
+        write_file(source.at("a.rom"), "kept");
+        ASSERT_TRUE(SetFileAttributesA(source.at("a.rom").c_str(), FILE_ATTRIBUTE_READONLY));
+        platform::testing::pretend_other_volume(pretend);
+        MoveResult result = platform::move_file(source.at("a.rom"), target.at("b.rom"));
+        platform::testing::reset_move_hooks();
+        DWORD attributes = GetFileAttributesA(target.at("b.rom").c_str());
+        SetFileAttributesA(source.at("a.rom").c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesA(target.at("b.rom").c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(result, MoveResult::MOVED);
+        EXPECT_FALSE(name_exists(source.at("a.rom")));
+        EXPECT_EQ(read_file(target.at("b.rom")), "kept");
+        EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << "the copy keeps the attribute";
+        EXPECT_EQ(names_in(target.path).size(), 1u) << "one copy";
+    }
 }
 
-TEST(Win32Move, AFileHeldOpenWithoutSharingIsDenied)
+// A file another program holds open is in use, on every road, and no copy stays behind.
+TEST(Win32Move, AFileHeldOpenIsInUse)
 {
-    ScratchFolder folder;
-    write_file(folder.at("open.rom"), "held");
-    HANDLE held = CreateFileA(folder.at("open.rom").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    MoveResult result = platform::move_file(folder.at("open.rom"), folder.at("moved.rom"));
-    CloseHandle(held);
-    EXPECT_EQ(result, MoveResult::DENIED);
-    EXPECT_EQ(read_file(folder.at("open.rom")), "held");
-    EXPECT_FALSE(name_exists(folder.at("moved.rom")));
+    struct Holder {
+        const char* what;
+        DWORD share;
+        bool other;
+    };
+    for (const Holder& holder : {Holder{"no sharing", 0, false}, Holder{"shared for reading", FILE_SHARE_READ, false},
+                                 Holder{"shared for reading, across volumes", FILE_SHARE_READ, true}}) {
+        SCOPED_TRACE(holder.what);
+        if (holder.other && other_volume() == nullptr) {
+            continue;
+        }
+        ScratchFolder source;
+        ScratchFolder target(holder.other ? other_volume() : platform_test::default_scratch_base());
+        write_file(source.at("open.rom"), "held");
+        HANDLE held = CreateFileA(source.at("open.rom").c_str(), GENERIC_READ, holder.share, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        platform::testing::pretend_other_volume(holder.other);
+        MoveResult result = platform::move_file(source.at("open.rom"), target.at("moved.rom"));
+        platform::testing::reset_move_hooks();
+        CloseHandle(held);
+        EXPECT_EQ(result, MoveResult::IN_USE);
+        EXPECT_EQ(read_file(source.at("open.rom")), "held");
+        EXPECT_TRUE(names_in(target.path).empty()) << "no copy left";
+    }
 }
 
 TEST(Win32Move, ADirectoryMovesWithinAVolumeButIsNeverCopiedAcross)
