@@ -5,7 +5,7 @@
 # before they run (a CTest fixture): the program is run in recording mode, where it leaves
 # each archive it would have 7z make, and each archive it would have 7z list or test, under
 # requests/ in the exchange folder; this script answers them with the host's 7z into made/
-# and answers/, and runs the program again until it asks for nothing new (an archive made
+# and answers/ (an archive it makes is listed and tested at once), and runs the program again until it asks for nothing new (an archive made
 # from another one, say with its header patched, is asked for only once that one exists).
 # Without 7z on the host the tests skip, saying so.
 set -euo pipefail
@@ -28,6 +28,9 @@ answer_make() {
     mapfile -t tops < "$request/tops"
     if (cd "$request/in" && 7z a -bd -y "${switches[@]}" ../out.7z "${tops[@]}" >/dev/null 2>&1); then
         mv "$request/out.7z" "$exchange/made/$key.7z"
+        # Most archives a test has made it lists or tests as they are: answered at once,
+        # under the request's key, rather than a round later.
+        answer_look "$exchange/made/$key.7z" "$key"
     else
         touch "$exchange/made/$key.failed"
     fi

@@ -79,11 +79,19 @@ struct RequestKey {
     }
 };
 
-std::string key_of_file(const std::filesystem::path& archive)
+std::string key_of_bytes(const std::string& bytes)
 {
     RequestKey key;
-    key.add(testing_support::read_file(archive));
+    key.add(bytes);
     return key.hex();
+}
+
+// The host lists and tests each archive it makes along with making it, filed under the
+// request's key: an archive this program was handed is looked up by that key.
+std::map<std::string, std::string>& make_key_of_archive()
+{
+    static std::map<std::string, std::string> keys;
+    return keys;
 }
 
 // What a recording run gets for an archive not made yet: enough bytes that the test goes
@@ -124,6 +132,7 @@ Bytes make_through_exchange(const std::filesystem::path& exchange, const std::ma
     const std::filesystem::path made = exchange / "made" / (key.hex() + ".7z");
     if (std::filesystem::exists(made)) {
         std::string bytes = testing_support::read_file(made);
+        make_key_of_archive()[key_of_bytes(bytes)] = key.hex();
         return Bytes(bytes.begin(), bytes.end());
     }
     if (!recording() || std::filesystem::exists(exchange / "made" / (key.hex() + ".failed"))) {
@@ -147,10 +156,13 @@ Bytes make_through_exchange(const std::filesystem::path& exchange, const std::ma
 std::optional<std::string> answer_through_exchange(const std::filesystem::path& exchange,
                                                    const std::filesystem::path& archive, const char* suffix)
 {
-    const std::string key = key_of_file(archive);
-    const std::filesystem::path answer = exchange / "answers" / (key + suffix);
-    if (std::filesystem::exists(answer)) {
-        return testing_support::read_file(answer);
+    const std::string key = key_of_bytes(testing_support::read_file(archive));
+    auto made = make_key_of_archive().find(key);
+    for (const std::string& name : {made != make_key_of_archive().end() ? made->second : key, key}) {
+        const std::filesystem::path answer = exchange / "answers" / (name + suffix);
+        if (std::filesystem::exists(answer)) {
+            return testing_support::read_file(answer);
+        }
     }
     if (recording()) {
         const std::filesystem::path request = exchange / "requests" / ("look-" + key + ".7z");
