@@ -199,52 +199,42 @@ TEST(TorrentZipPack, TheReportAndTheDryRunNameThePacking)
 }
 
 // A second copy finds the archive's name taken: it stays as it is and is set aside (or
-// parked, inplace) in its own form; the archive already there is never touched.
+// parked, inplace) in its own form, a 7z whole as a 7z; the archive already there is never
+// touched.
 TEST(TorrentZipPack, AClashLeavesTheSecondCopyInItsOwnForm)
 {
-    for (const char* mode : {"rename", "inplace"}) {
-        SCOPED_TRACE(mode);
-        Sandbox box;
-        box.write("a.rom", image_bytes(1));
-        box.write("b.rom", image_bytes(2));
-        auto before = images_held(box);
-        auto result = box.run({mode, "--torrentzip"});
-        std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
-        archive += name_of(ENTRY) + ".zip";
-        EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
-            << result.out;
-        EXPECT_TRUE(box.exists("MSX1Dupes/" + name_of(ENTRY) + ".rom")) << result.out;
-        EXPECT_TRUE(no_image_lost(before, box));
-        EXPECT_TRUE(no_scratch_left(box));
-    }
-}
-
+    struct Second {
+        const char* source;
+        Bytes bytes;
+        std::string set_aside;
+    };
+    std::vector<Second> seconds = {{"b.rom", image_bytes(2), "MSX1Dupes/" + name_of(ENTRY) + ".rom"}};
 #if ZARN_7Z
-// A 7z whose image is already packed under its name stays a 7z: set aside whole as the
-// second copy, never repacked over the archive there.
-TEST(TorrentZipPack, AClashLeavesASecond7zAsA7z)
-{
-    SKIP_UNLESS_7Z();
-    for (const char* mode : {"rename", "inplace"}) {
-        SCOPED_TRACE(mode);
-        Sandbox box;
-        box.write("a.rom", image_bytes(1));
-        const Bytes second = sevenzip_testing::make_7z({{"b.rom", image_bytes(2)}}, "");
-        ASSERT_FALSE(second.empty());
-        box.write("b.7z", second);
-        auto before = images_held(box);
-        auto result = box.run({mode, "--torrentzip"});
-        std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
-        archive += name_of(ENTRY) + ".zip";
-        EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
-            << result.out;
-        EXPECT_FALSE(box.exists("b.7z")) << result.out;
-        EXPECT_EQ(bytes_of_text(box.read("MSX1Dupes/" + name_of(ENTRY) + ".7z")), second) << result.out;
-        EXPECT_TRUE(no_image_lost(before, box));
-        EXPECT_TRUE(no_scratch_left(box));
+    if (sevenzip_testing::seven_zip_available()) {
+        seconds.push_back({"b.7z", sevenzip_testing::make_7z({{"b.rom", image_bytes(2)}}, ""),
+                           "MSX1Dupes/" + name_of(ENTRY) + ".7z"});
+    }
+#endif
+    for (const Second& second : seconds) {
+        for (const char* mode : {"rename", "inplace"}) {
+            SCOPED_TRACE(std::string(mode) + " " + second.source);
+            ASSERT_FALSE(second.bytes.empty());
+            Sandbox box;
+            box.write("a.rom", image_bytes(1));
+            box.write(second.source, second.bytes);
+            auto before = images_held(box);
+            auto result = box.run({mode, "--torrentzip"});
+            std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
+            archive += name_of(ENTRY) + ".zip";
+            EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
+                << result.out;
+            EXPECT_FALSE(box.exists(second.source)) << result.out;
+            EXPECT_EQ(bytes_of_text(box.read(second.set_aside)), second.bytes) << result.out;
+            EXPECT_TRUE(no_image_lost(before, box));
+            EXPECT_TRUE(no_scratch_left(box));
+        }
     }
 }
-#endif
 
 }  // namespace
 
