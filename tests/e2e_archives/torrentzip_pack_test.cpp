@@ -12,6 +12,7 @@
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "archive/zip/zip_reader.h"
+#include "container_writers.h"
 #include "support/csv_reader.h"
 #include "support/held_images.h"
 #include "support/images.h"
@@ -121,8 +122,8 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
     }
 }
 
-// An archive whose directory states a known CRC its member does not have is read when
-// packing, found unknown, and neither packed nor renamed under that name.
+// An archive whose directory (or 7z header) states a known CRC its member does not have is
+// read when packing, found unknown, and neither packed nor renamed under that name.
 TEST(TorrentZipPack, AnArchiveThatLiesAboutItsMemberIsNotPacked)
 {
     Sandbox box;
@@ -134,12 +135,21 @@ TEST(TorrentZipPack, AnArchiveThatLiesAboutItsMemberIsNotPacked)
     rar_test::TestEntry rar_entry = rar_test::stored_entry("game.rom", make_image(16384, 4));
     rar_entry.crc = known_crc_at(ENTRY + 1);
     box.write("lying.rar", rar_test::make_archive({rar_entry}));
+    const bool with_7z = kind_available(ContainerKind::SEVENZIP);
+    if (with_7z) {
+        Bytes lying_7z = pack_members(ContainerKind::SEVENZIP,
+                                      {{"game.rom", make_image(16384, 5), std::nullopt, known_crc_at(ENTRY + 2)}});
+        ASSERT_FALSE(lying_7z.empty());
+        box.write("lying.7z", lying_7z);
+    }
     auto before = box.tree();
     auto result = box.run({"rename", "--torrentzip"});
     EXPECT_TRUE(box.exists("lying.zip")) << result.out;
     EXPECT_TRUE(box.exists("lying.rar")) << result.out;
-    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
-    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY + 1) + ".zip"));
+    EXPECT_EQ(box.exists("lying.7z"), with_7z) << result.out;
+    for (int entry : {ENTRY, ENTRY + 1, ENTRY + 2}) {
+        EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(entry) + ".zip")) << entry;
+    }
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 

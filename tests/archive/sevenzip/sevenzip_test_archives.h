@@ -22,7 +22,7 @@ bool seven_zip_available();
 #define SKIP_UNLESS_7Z()                                         \
     do {                                                         \
         if (!::sevenzip_testing::seven_zip_available()) {        \
-            GTEST_SKIP() << "7z (p7zip-full) is not installed";  \
+            GTEST_SKIP() << "7z (p7zip-full) is not on the host";\
         }                                                        \
     } while (false)
 
