@@ -47,7 +47,9 @@ answer_look() {
 # A test stops at its first failed assertion, which in a recording run is often the first
 # archive not made yet: a table of archives takes a round per row.
 for round in $(seq 1 40); do
-    ZARN_7Z_EXCHANGE="$seen_as" ZARN_7Z_RECORD=1 "$@" >/dev/null 2>&1 || true
+    # A program under wine now and then never ends: what it asked for until then is
+    # answered all the same, and the next round goes on from there.
+    ZARN_7Z_EXCHANGE="$seen_as" ZARN_7Z_RECORD=1 timeout 120 "$@" >/dev/null 2>&1 || true
     shopt -s nullglob
     requests=("$exchange"/requests/*)
     shopt -u nullglob
