@@ -22,7 +22,7 @@ struct PackedMember {
 enum class ContainerKind { ZIP, RAR, GZIP, SEVENZIP };
 
 // Whether archives of `kind` can be made and read here: a 7z needs a build with 7z and
-// Debian's 7z to make it (not under wine).
+// Debian's 7z on the host to make it.
 bool kind_available(ContainerKind kind);
 
 // The members as one archive of `kind`: a ZIP deflates every member with data (a member

@@ -12,6 +12,7 @@
 #include "archive/rar/rar20_test_compressor.h"
 #include "archive/rar/rar_test_archive.h"
 #include "archive/zip/zip_reader.h"
+#include "container_writers.h"
 #include "support/csv_reader.h"
 #include "support/held_images.h"
 #include "support/images.h"
@@ -20,6 +21,9 @@
 #include "support/sandbox.h"
 #include "support/text_count.h"
 #include "zip_test_writer.h"
+#if ZARN_7Z
+#include "sevenzip_test_archives.h"
+#endif
 
 namespace {
 
@@ -71,7 +75,7 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
         std::string archive;  // where the archive ends
         std::string member;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"loose, rename", "zanac.ROM", image, {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"},
         {"loose, inplace", "zanac.rom", image, {"inplace"}, name + ".zip", name + ".rom"},
         {"loose, move", "zanac.ROM", image, {"move"}, "MSX1Ren/zanac.zip", "zanac.ROM"},
@@ -85,8 +89,19 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
         {"rar, rename", "game.rar", rar_of("sub\\GAME.ROM", image), {"rename"}, "MSX1Ren/" + name + ".zip",
          name + ".rom"},
     };
+#if ZARN_7Z
+    // A solid block with a compressed header (7-Zip's defaults), and a stored member.
+    if (sevenzip_testing::seven_zip_available()) {
+        const Bytes solid = sevenzip_testing::make_7z({{"sub/GAME.ROM", image}}, "");
+        const Bytes stored = sevenzip_testing::make_7z({{"GAME.MX1", image}}, "-m0=Copy");
+        cases.push_back({"7z, rename", "game.7z", solid, {"rename"}, "MSX1Ren/" + name + ".zip", name + ".rom"});
+        cases.push_back({"7z, inplace", "Game.7Z", stored, {"inplace"}, name + ".zip", name + ".mx1"});
+        cases.push_back({"7z, move", "game.7z", solid, {"move"}, "MSX1Ren/game.zip", "game.ROM"});
+    }
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.empty());
         Sandbox box;
         box.write(c.source, c.bytes);
         auto before = images_held(box);
@@ -107,8 +122,8 @@ TEST(TorrentZipPack, EverySourceEndsAsTheArchiveOfItsImage)
     }
 }
 
-// An archive whose directory states a known CRC its member does not have is read when
-// packing, found unknown, and neither packed nor renamed under that name.
+// An archive whose directory (or 7z header) states a known CRC its member does not have is
+// read when packing, found unknown, and neither packed nor renamed under that name.
 TEST(TorrentZipPack, AnArchiveThatLiesAboutItsMemberIsNotPacked)
 {
     Sandbox box;
@@ -120,12 +135,21 @@ TEST(TorrentZipPack, AnArchiveThatLiesAboutItsMemberIsNotPacked)
     rar_test::TestEntry rar_entry = rar_test::stored_entry("game.rom", make_image(16384, 4));
     rar_entry.crc = known_crc_at(ENTRY + 1);
     box.write("lying.rar", rar_test::make_archive({rar_entry}));
+    const bool with_7z = kind_available(ContainerKind::SEVENZIP);
+    if (with_7z) {
+        Bytes lying_7z = pack_members(ContainerKind::SEVENZIP,
+                                      {{"game.rom", make_image(16384, 5), std::nullopt, known_crc_at(ENTRY + 2)}});
+        ASSERT_FALSE(lying_7z.empty());
+        box.write("lying.7z", lying_7z);
+    }
     auto before = box.tree();
     auto result = box.run({"rename", "--torrentzip"});
     EXPECT_TRUE(box.exists("lying.zip")) << result.out;
     EXPECT_TRUE(box.exists("lying.rar")) << result.out;
-    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY) + ".zip"));
-    EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(ENTRY + 1) + ".zip"));
+    EXPECT_EQ(box.exists("lying.7z"), with_7z) << result.out;
+    for (int entry : {ENTRY, ENTRY + 1, ENTRY + 2}) {
+        EXPECT_FALSE(box.exists("MSX1Ren/" + name_of(entry) + ".zip")) << entry;
+    }
     EXPECT_TRUE(nothing_lost(before, box.tree()));
 }
 
@@ -150,12 +174,24 @@ TEST(TorrentZipPack, TheReportAndTheDryRunNameThePacking)
     Sandbox box;
     box.write("a.rom", image_bytes());
     box.write("b.zip", plain_zip_of("b.rom", make_known_image(ENTRY + 1)));
+    std::string c_target = native_path("MSX1Ren/" + name_of(ENTRY + 2) + ".zip");
+#if ZARN_7Z
+    const bool with_7z = sevenzip_testing::seven_zip_available();
+    if (with_7z) {
+        box.write("c.7z", sevenzip_testing::make_7z({{"c.rom", make_known_image(ENTRY + 2)}}, ""));
+    }
+#else
+    const bool with_7z = false;
+#endif
     auto before = box.tree();
     auto dry = box.run({"rename", "--torrentzip", "--dry-run"});
     std::string a_target = native_path("MSX1Ren/" + name_of(ENTRY) + ".zip");
     std::string b_target = native_path("MSX1Ren/" + name_of(ENTRY + 1) + ".zip");
     EXPECT_NE(dry.out.find("pack a.rom -> " + a_target + "\n"), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("pack b.zip -> " + b_target + "\n"), std::string::npos) << dry.out;
+    if (with_7z) {
+        EXPECT_NE(dry.out.find("pack c.7z -> " + c_target + "\n"), std::string::npos) << dry.out;
+    }
     EXPECT_EQ(box.tree(), before) << "a dry run changes nothing";
 
     box.run({"rename", "--torrentzip", "--report", "r.csv"});
@@ -167,26 +203,46 @@ TEST(TorrentZipPack, TheReportAndTheDryRunNameThePacking)
     }
     EXPECT_EQ(actions["a.rom"], "pack to " + a_target);
     EXPECT_EQ(actions["b.zip"], "repack to " + b_target);
+    if (with_7z) {
+        EXPECT_EQ(actions["c.7z"], "repack to " + c_target);
+    }
 }
 
 // A second copy finds the archive's name taken: it stays as it is and is set aside (or
-// parked, inplace) in its own form; the archive already there is never touched.
+// parked, inplace) in its own form, a 7z whole as a 7z; the archive already there is never
+// touched.
 TEST(TorrentZipPack, AClashLeavesTheSecondCopyInItsOwnForm)
 {
-    for (const char* mode : {"rename", "inplace"}) {
-        SCOPED_TRACE(mode);
-        Sandbox box;
-        box.write("a.rom", image_bytes(1));
-        box.write("b.rom", image_bytes(2));
-        auto before = images_held(box);
-        auto result = box.run({mode, "--torrentzip"});
-        std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
-        archive += name_of(ENTRY) + ".zip";
-        EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
-            << result.out;
-        EXPECT_TRUE(box.exists("MSX1Dupes/" + name_of(ENTRY) + ".rom")) << result.out;
-        EXPECT_TRUE(no_image_lost(before, box));
-        EXPECT_TRUE(no_scratch_left(box));
+    struct Second {
+        const char* source;
+        Bytes bytes;
+        std::string set_aside;
+    };
+    std::vector<Second> seconds = {{"b.rom", image_bytes(2), "MSX1Dupes/" + name_of(ENTRY) + ".rom"}};
+#if ZARN_7Z
+    if (sevenzip_testing::seven_zip_available()) {
+        seconds.push_back({"b.7z", sevenzip_testing::make_7z({{"b.rom", image_bytes(2)}}, ""),
+                           "MSX1Dupes/" + name_of(ENTRY) + ".7z"});
+    }
+#endif
+    for (const Second& second : seconds) {
+        for (const char* mode : {"rename", "inplace"}) {
+            SCOPED_TRACE(std::string(mode) + " " + second.source);
+            ASSERT_FALSE(second.bytes.empty());
+            Sandbox box;
+            box.write("a.rom", image_bytes(1));
+            box.write(second.source, second.bytes);
+            auto before = images_held(box);
+            auto result = box.run({mode, "--torrentzip"});
+            std::string archive = std::string(mode) == "rename" ? "MSX1Ren/" : "";
+            archive += name_of(ENTRY) + ".zip";
+            EXPECT_EQ(bytes_of_text(box.read(archive)), torrentzip_of(name_of(ENTRY) + ".rom", image_bytes(1)))
+                << result.out;
+            EXPECT_FALSE(box.exists(second.source)) << result.out;
+            EXPECT_EQ(bytes_of_text(box.read(second.set_aside)), second.bytes) << result.out;
+            EXPECT_TRUE(no_image_lost(before, box));
+            EXPECT_TRUE(no_scratch_left(box));
+        }
     }
 }
 

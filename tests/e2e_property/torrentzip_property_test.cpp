@@ -1,6 +1,6 @@
 // No image is ever lost when packing: random collections of loose images, ZIPs (in
-// TorrentZip form or not, of known and unknown images, with one member or two), gzip files
-// and copies of one image go through random sequences of rename, move, inplace and list
+// TorrentZip form or not, of known and unknown images, with one member or two), gzip files,
+// 7z archives (where Debian's 7z makes them) and copies of one image go through random sequences of rename, move, inplace and list
 // runs with --torrentzip, and after every run
 //  - every image is held exactly as often as before, loose or inside an archive;
 //  - no scratch file of the packing step is left;
@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <zlib.h>
 
 #include "archive/zip/torrentzip_check.h"
 #include "archive/zip/torrentzip_writer.h"
 #include "archive/zip/zip_reader.h"
+#if ZARN_7Z
+#include "sevenzip_test_archives.h"
+#endif
 #include "support/held_images.h"
 #include "support/images.h"
 #include "support/sandbox.h"
@@ -105,7 +109,7 @@ void fill_collection(const Sandbox& box, std::mt19937& random)
         uint32_t seed = 1 + static_cast<uint32_t>(pick(2));  // two images per entry: copies and others
         Bytes image = make_known_image(entry, 16384, seed);
         std::string stem = "f" + std::to_string(i);
-        switch (pick(7)) {
+        switch (pick(8)) {
         case 0: box.write(stem + ".rom", image); break;
         case 1: box.write(stem + ".MX1", image); break;
         case 2: box.write(stem + ".zip", stored_zip({{"game.rom", image}})); break;
@@ -118,6 +122,26 @@ void fill_collection(const Sandbox& box, std::mt19937& random)
         }
         case 4: box.write(stem + ".rom.gz", gzip_bytes(image)); break;
         case 5: box.write(stem + ".zip", stored_zip({{"a.rom", image}, {"b.rom", make_known_image(6)}})); break;
+        case 6: {
+            // One image (or, now and then, two) in a solid 7z; a loose image where no 7z
+            // can be made.
+            std::map<std::string, Bytes> members = {{"game.rom", image}};
+            if (pick(3) == 0) {
+                members["b.rom"] = make_known_image(6);
+            }
+            Bytes archive;
+#if ZARN_7Z
+            if (sevenzip_testing::seven_zip_available()) {
+                archive = sevenzip_testing::make_7z(members, "");
+            }
+#endif
+            if (archive.empty()) {
+                box.write(stem + ".rom", image);
+            } else {
+                box.write(stem + ".7z", archive);
+            }
+            break;
+        }
         default: box.write(stem + ".rom", make_image(16384, static_cast<uint32_t>(random()))); break;
         }
     }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "archive/zip/zip_reader.h"
+#if ZARN_7Z
+#include "archive/sevenzip/sevenzip_reader.h"
+#endif
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -55,6 +58,35 @@ bool count_members(const std::filesystem::path& path, HeldImages& counts)
     return true;
 }
 
+// Counts the files a 7z at `path` holds; false when it does not open as one (or the build
+// reads no 7z).
+bool count_sevenzip_members(const std::filesystem::path& path, HeldImages& counts)
+{
+#if ZARN_7Z
+    sevenzip::SevenZipArchive archive;
+    SevenZipFailure failure;
+    if (!archive.load(path.string(), failure)) {
+        return false;
+    }
+    for (size_t i = 0; i < archive.entries().size(); ++i) {
+        const sevenzip::Entry& entry = archive.entries()[i];
+        if (entry.is_directory) {
+            continue;
+        }
+        std::vector<uint8_t> data(static_cast<size_t>(entry.size));
+        size_t produced = 0;
+        if (archive.read(i, data.data(), produced, failure) && produced == data.size()) {
+            ++counts[key_of(data)];
+        }
+    }
+    return true;
+#else
+    (void)path;
+    (void)counts;
+    return false;
+#endif
+}
+
 }  // namespace
 
 HeldImages images_held(const Sandbox& box)
@@ -67,7 +99,7 @@ HeldImages images_held(const Sandbox& box)
         std::vector<uint8_t> data;
         if (is_gzip(path) && gunzip_file(path, data)) {
             ++counts[key_of(data)];
-        } else if (!count_members(path, counts)) {
+        } else if (!count_members(path, counts) && !count_sevenzip_members(path, counts)) {
             ++counts[{file.crc, file.size}];
         }
     }

@@ -1,5 +1,5 @@
-// The images a collection holds, wherever they sit: loose, as ZIP members or inside gzip
-// files. Packing moves an image's bytes from a loose file into an archive, so the check
+// The images a collection holds, wherever they sit: loose, as ZIP or 7z members or inside
+// gzip files. Packing moves an image's bytes from a loose file into an archive, so the check
 // that nothing was lost counts images, not files.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace testing_support {
 // (CRC-32, size) of an image -> how often the collection holds it.
 using HeldImages = std::map<std::pair<uint32_t, uint64_t>, int>;
 
-// Every file of the collection: a ZIP each member it holds, a gzip file what it holds
+// Every file of the collection: a ZIP or a 7z each member it holds, a gzip file what it holds
 // (each told by its content, whatever its name), any other file itself.
 HeldImages images_held(const Sandbox& box);
 

@@ -112,9 +112,16 @@ TEST(SevenZipReader, ListingsAndMembersMatchWhat7zWrote)
         "-mf=BCJ", "-mf=BCJ2", "-mf=Delta:4", "-mhc=off", "-ms=off", "-ms=off -mhc=off",
         "-ms=2f", "-mtc=on -mta=on -mtm=on",
     };
+    // Every archive made before any is checked: under wine the host makes them all in one
+    // go (a recording run stops at the first check that fails).
+    std::vector<Bytes> archives;
     for (const std::string& setting : settings) {
+        archives.push_back(make_7z(reference_inputs(), setting));
+    }
+    for (size_t s = 0; s < settings.size(); ++s) {
+        const std::string& setting = settings[s];
         SCOPED_TRACE("7z a " + setting);
-        Bytes bytes = make_7z(reference_inputs(), setting);
+        const Bytes& bytes = archives[s];
         ASSERT_FALSE(bytes.empty());
         Loaded l;
         load(l, bytes);

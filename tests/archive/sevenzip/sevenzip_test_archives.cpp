@@ -37,18 +37,70 @@ uint64_t get_le(const Bytes& bytes, size_t at, int count)
     return value;
 }
 
-}  // namespace
-
-bool seven_zip_available()
+// Where a test program cannot run 7z itself (under wine), the host's 7z works for it
+// through a folder, ZARN_7Z_EXCHANGE: the program leaves what it would hand 7z under
+// requests/ in recording runs (ZARN_7Z_RECORD=1) and finds what 7z made of it under
+// made/ and answers/ in the runs after the host answered (make_7z_archives_on_host.sh).
+// Everything is filed by a hash of what 7z is given, so an answer serves only the same
+// request.
+const char* exchange_folder()
 {
-    static const bool available = std::system("command -v 7z >/dev/null 2>&1") == 0;
-    return available;
+    const char* folder = std::getenv("ZARN_7Z_EXCHANGE");
+    return folder != nullptr && *folder != 0 ? folder : nullptr;
 }
 
-Bytes make_7z(const std::map<std::string, Bytes>& files, const std::string& switches)
+bool recording()
 {
-    testing_support::TempDir temp("zarn7z");
-    std::filesystem::path in = temp.path() / "in";
+    const char* record = std::getenv("ZARN_7Z_RECORD");
+    return record != nullptr && std::string(record) == "1";
+}
+
+// FNV-1a, 64 bits: a name for a request, not a check against tampering.
+struct RequestKey {
+    uint64_t value = 0xCBF29CE484222325ull;
+    void add(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            value = (value ^ bytes[i]) * 0x100000001B3ull;
+        }
+    }
+    void add(const std::string& text)
+    {
+        uint64_t size = text.size();
+        add(&size, sizeof size);
+        add(text.data(), text.size());
+    }
+    std::string hex() const
+    {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+        return text;
+    }
+};
+
+std::string key_of_bytes(const std::string& bytes)
+{
+    RequestKey key;
+    key.add(bytes);
+    return key.hex();
+}
+
+// The host lists and tests each archive it makes along with making it, filed under the
+// request's key: an archive this program was handed is looked up by that key.
+std::map<std::string, std::string>& make_key_of_archive()
+{
+    static std::map<std::string, std::string> keys;
+    return keys;
+}
+
+// What a recording run gets for an archive not made yet: enough bytes that the test goes
+// on to its other requests (its own checks fail, which a recording run ignores).
+Bytes placeholder_archive() { return Bytes(4096, 0); }
+
+// Writes `files` into `in`, and answers their top-level names in the map's order.
+std::vector<std::string> lay_out(const std::map<std::string, Bytes>& files, const std::filesystem::path& in)
+{
     std::filesystem::create_directories(in);
     std::vector<std::string> tops;
     std::set<std::string> seen;
@@ -65,6 +117,81 @@ Bytes make_7z(const std::map<std::string, Bytes>& files, const std::string& swit
             tops.push_back(top);
         }
     }
+    return tops;
+}
+
+Bytes make_through_exchange(const std::filesystem::path& exchange, const std::map<std::string, Bytes>& files,
+                            const std::string& switches)
+{
+    RequestKey key;
+    key.add(switches);
+    for (const auto& [path, bytes] : files) {
+        key.add(path);
+        key.add(bytes.data(), bytes.size());
+    }
+    const std::filesystem::path made = exchange / "made" / (key.hex() + ".7z");
+    if (std::filesystem::exists(made)) {
+        std::string bytes = testing_support::read_file(made);
+        make_key_of_archive()[key_of_bytes(bytes)] = key.hex();
+        return Bytes(bytes.begin(), bytes.end());
+    }
+    if (!recording() || std::filesystem::exists(exchange / "made" / (key.hex() + ".failed"))) {
+        return {};  // 7z failed on it, or the host never answered
+    }
+    const std::filesystem::path request = exchange / "requests" / ("make-" + key.hex());
+    if (!std::filesystem::exists(request / "tops")) {
+        std::vector<std::string> tops = lay_out(files, request / "in");
+        testing_support::write_file(request / "switches", switches);
+        std::string lines;
+        for (const std::string& top : tops) {
+            lines += top + "\n";
+        }
+        testing_support::write_file(request / "tops", lines);
+    }
+    return placeholder_archive();
+}
+
+// The host's answer to `7z l -slt` (or `7z t`, `suffix` ".t") on the archive; empty when
+// there is none yet, in which case a recording run asks for it.
+std::optional<std::string> answer_through_exchange(const std::filesystem::path& exchange,
+                                                   const std::filesystem::path& archive, const char* suffix)
+{
+    const std::string key = key_of_bytes(testing_support::read_file(archive));
+    auto made = make_key_of_archive().find(key);
+    for (const std::string& name : {made != make_key_of_archive().end() ? made->second : key, key}) {
+        const std::filesystem::path answer = exchange / "answers" / (name + suffix);
+        if (std::filesystem::exists(answer)) {
+            return testing_support::read_file(answer);
+        }
+    }
+    if (recording()) {
+        const std::filesystem::path request = exchange / "requests" / ("look-" + key + ".7z");
+        std::filesystem::create_directories(request.parent_path());
+        std::filesystem::copy_file(archive, request, std::filesystem::copy_options::overwrite_existing);
+    }
+    return std::nullopt;
+}
+
+std::vector<ListedMember> parse_listing(const std::string& text);
+
+}  // namespace
+
+bool seven_zip_available()
+{
+    static const bool available = exchange_folder() != nullptr
+                                      ? recording() || std::filesystem::exists(std::filesystem::path(exchange_folder()) / "host-has-7z")
+                                      : std::system("command -v 7z >/dev/null 2>&1") == 0;
+    return available;
+}
+
+Bytes make_7z(const std::map<std::string, Bytes>& files, const std::string& switches)
+{
+    if (const char* exchange = exchange_folder()) {
+        return make_through_exchange(exchange, files, switches);
+    }
+    testing_support::TempDir temp("zarn7z");
+    std::filesystem::path in = temp.path() / "in";
+    std::vector<std::string> tops = lay_out(files, in);
     std::string command = "cd " + quoted(in.string()) + " && 7z a -bd -y " + switches + " ../out.7z";
     for (const std::string& top : tops) {
         command += " " + quoted(top);
@@ -79,11 +206,13 @@ Bytes make_7z(const std::map<std::string, Bytes>& files, const std::string& swit
 
 std::vector<ListedMember> list_with_7z(const std::filesystem::path& archive)
 {
+    if (const char* exchange = exchange_folder()) {
+        return parse_listing(answer_through_exchange(exchange, archive, ".slt").value_or(""));
+    }
     std::string command = "7z l -slt " + quoted(archive.string()) + " 2>/dev/null";
-    std::vector<ListedMember> members;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
-        return members;
+        return {};
     }
     std::string text;
     char piece[4096];
@@ -91,6 +220,22 @@ std::vector<ListedMember> list_with_7z(const std::filesystem::path& archive)
         text.append(piece, got);
     }
     pclose(pipe);
+    return parse_listing(text);
+}
+
+bool test_with_7z(const std::filesystem::path& archive)
+{
+    if (const char* exchange = exchange_folder()) {
+        return answer_through_exchange(exchange, archive, ".t").value_or("") == "0\n";
+    }
+    return std::system(("7z t " + quoted(archive.string()) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+namespace {
+
+std::vector<ListedMember> parse_listing(const std::string& text)
+{
+    std::vector<ListedMember> members;
     size_t start = text.find("\n----------\n");
     if (start == std::string::npos) {
         return members;
@@ -126,15 +271,19 @@ std::vector<ListedMember> list_with_7z(const std::filesystem::path& archive)
     return members;
 }
 
-bool test_with_7z(const std::filesystem::path& archive)
-{
-    return std::system(("7z t " + quoted(archive.string()) + " >/dev/null 2>&1").c_str()) == 0;
-}
+}  // namespace
 
 Bytes patch_plain_header(const Bytes& archive, const std::function<void(Bytes& header)>& edit)
 {
+    if (archive.size() < 32) {
+        return archive;
+    }
     uint64_t offset = get_le(archive, 12, 8);
     uint64_t size = get_le(archive, 20, 8);
+    // Not an archive with a header to edit (a recording run's placeholder): as it is.
+    if (size == 0 || offset > archive.size() - 32 || size > archive.size() - 32 - offset) {
+        return archive;
+    }
     size_t start = static_cast<size_t>(32 + offset);
     Bytes header(archive.begin() + static_cast<std::ptrdiff_t>(start),
                  archive.begin() + static_cast<std::ptrdiff_t>(start + size));

@@ -1,6 +1,8 @@
 // 7z archives for tests, made at test time by Debian's 7z (p7zip-full), which also serves
-// as the reference for what a listing holds (7z l -slt). Tests skip where 7z is missing
-// (SKIP_UNLESS_7Z), as under wine.
+// as the reference for what a listing holds (7z l -slt). Under wine, where a test cannot
+// start 7z, the host's 7z makes them in a fixture step before the tests run (the folder
+// ZARN_7Z_EXCHANGE, make_7z_archives_on_host.sh). Tests skip where the host has no 7z
+// (SKIP_UNLESS_7Z).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,7 @@ bool seven_zip_available();
 #define SKIP_UNLESS_7Z()                                         \
     do {                                                         \
         if (!::sevenzip_testing::seven_zip_available()) {        \
-            GTEST_SKIP() << "7z (p7zip-full) is not installed";  \
+            GTEST_SKIP() << "7z (p7zip-full) is not on the host";\
         }                                                        \
     } while (false)
 
@@ -42,7 +44,8 @@ bool test_with_7z(const std::filesystem::path& archive);
 
 // The archive with its plain (uncompressed, -mhc=off) next header changed by `edit`, which
 // may change the header's length; the start header's fields and both CRCs are made to
-// match again, so that only what `edit` did is wrong.
+// match again, so that only what `edit` did is wrong. Bytes without such a header come back
+// as they are.
 Bytes patch_plain_header(const Bytes& archive, const std::function<void(Bytes& header)>& edit);
 
 // The format's variable-length NUMBER, in its shortest form.
