@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 
+#include <cstring>
+
 namespace platform {
 
 std::vector<std::string> temporary_names_in(const std::string& dir)
@@ -14,6 +16,11 @@ std::vector<std::string> temporary_names_in(const std::string& dir)
     }
     std::string unused;
     while (dirent* raw = readdir(handle)) {
+        // Every form holds ".zarn-": a list run meets thousands of names, and this one
+        // look rejects nearly all of them before any name is copied or parsed.
+        if (std::strstr(raw->d_name, ".zarn-") == nullptr) {
+            continue;
+        }
         std::string name = raw->d_name;
         if (is_replacement_name(name, unused) || is_packing_name(name) || original_of_aside(name, unused)) {
             names.push_back(name);
