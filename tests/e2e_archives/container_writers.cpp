@@ -1,8 +1,7 @@
 #include "container_writers.h"
 
-#include <zlib.h>
-
 #include "support/crc_forge.h"
+#include "support/images.h"
 
 #include <map>
 
@@ -128,17 +127,8 @@ std::vector<uint8_t> pack_members(ContainerKind kind, const std::vector<PackedMe
 
 std::string gzip_of(const std::vector<uint8_t>& data)
 {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    std::vector<uint8_t> bytes = gzip_bytes(data);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace testing_support
