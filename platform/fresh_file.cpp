@@ -2,6 +2,7 @@
 
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/temporary_names.h"
 
 namespace platform {
 
@@ -15,7 +16,7 @@ bool write_fresh_file_beside(const std::string& target, const void* bytes, size_
 {
     fresh.clear();
     for (int n = 0; n < FRESH_NAME_TRIES; ++n) {
-        std::string name = target + ".zarn-pack-" + std::to_string(n);
+        std::string name = packing_name(target, n);
         FileStream out;
         if (!out.open(name, "wbx")) {
             DirEntry existing;

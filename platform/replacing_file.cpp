@@ -31,7 +31,7 @@ std::string exclusive_mode(const char* mode) { return std::string(mode) + "x"; }
 // is long.
 std::string fresh_name(const std::string& file_path, int n)
 {
-    return folder_of(file_path) + cut_name(name_of(file_path), NAME_KEPT_MAX) + ".zarn-new-" + std::to_string(n);
+    return folder_of(file_path) + replacement_name(cut_name(name_of(file_path), NAME_KEPT_MAX), n);
 }
 
 }  // namespace

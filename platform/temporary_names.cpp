@@ -1,5 +1,7 @@
 #include "platform/temporary_names.h"
 
+#include "common/text.h"
+
 namespace platform {
 
 namespace {
@@ -38,22 +40,20 @@ bool is_tagged_name(const std::string& name, const char* tag_text, std::string& 
 
 std::string cut_name(const std::string& name, size_t most)
 {
-    if (name.size() <= most) {
-        return name;
-    }
-    size_t cut = most;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
+    size_t cut = utf8_cut_length(name, most);
     // A name that is no UTF-8 at all (continuation bytes only) is cut where it stands,
     // never to nothing.
     return name.substr(0, cut == 0 ? most : cut);
 }
 
+std::string replacement_name(const std::string& path, int n) { return path + NEW_TAG + std::to_string(n); }
+
 bool is_replacement_name(const std::string& name, std::string& replaced)
 {
     return is_tagged_name(name, NEW_TAG, replaced);
 }
+
+std::string packing_name(const std::string& path, int n) { return path + PACK_TAG + std::to_string(n); }
 
 bool is_packing_name(const std::string& name)
 {

@@ -21,10 +21,14 @@ namespace platform {
 // that a folder of thousands of files costs a run no more than its listing.
 std::vector<std::string> temporary_names_in(const std::string& dir);
 
+// `path` with the first form's tag and `n` after it: "<path>.zarn-new-<n>".
+std::string replacement_name(const std::string& path, int n);
 // True for a name (no folder part) of the first form; `replaced` then gets the name of the
 // file it was to replace.
 bool is_replacement_name(const std::string& name, std::string& replaced);
 
+// `path` with the third form's tag and `n` after it: "<path>.zarn-pack-<n>".
+std::string packing_name(const std::string& path, int n);
 // True for a name of the third form.
 bool is_packing_name(const std::string& name);
 
