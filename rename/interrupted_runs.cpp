@@ -10,6 +10,7 @@
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/program_dir.h"
+#include "run/run_locks.h"
 #include "run/run_settings.h"
 
 namespace {
@@ -133,7 +134,7 @@ void put_right_interrupted_runs(RunSettings& rs)
     if (finish_journal(rs, journal) && !rs.opt_list) {
         platform::keep_move_journal(journal);
     }
-    if (!rs.opt_dry_run) {
+    if (locks_collection_exclusively(rs)) {
         clear_left_files(rs, rs.start_dir, Place::TOP);
         clear_left_files(rs, database_dir(rs), Place::STATE);
         std::string ren_dir = in_folder(rs.start_dir, ren_dir_name());

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool moves_or_rewrites(const RunOptions& options)
-{
-    return !options.opt_dry_run && (options.opt_rename || options.opt_list || options.opt_offload);
-}
-
 bool reads_collection(const RunOptions& options)
 {
     return options.opt_scan || options.opt_list || options.opt_rename || options.opt_offload;
@@ -41,12 +36,17 @@ bool take(const std::string& dir, platform::LockKind kind)
 
 }  // namespace
 
+bool locks_collection_exclusively(const RunOptions& options)
+{
+    return !options.opt_dry_run && (options.opt_rename || options.opt_list || options.opt_offload);
+}
+
 bool take_run_locks(RunSettings& rs)
 {
     const RunOptions& options = rs;
     if (options.opt_mess_export != 0 || options.opt_audit || !reads_collection(options)) {
         return true;
     }
-    platform::LockKind kind = moves_or_rewrites(options) ? platform::LockKind::EXCLUSIVE : platform::LockKind::SHARED;
+    platform::LockKind kind = locks_collection_exclusively(options) ? platform::LockKind::EXCLUSIVE : platform::LockKind::SHARED;
     return take(rs.start_dir, kind) && take(database_dir(rs), kind);
 }

@@ -12,7 +12,12 @@
 // the platform tells it, and ends with status 1, having changed nothing.
 #pragma once
 
+struct RunOptions;
 struct RunSettings;
+
+// True for the runs of the first kind above, which lock both folders exclusively: only such
+// a run may clear what a killed run left there, since no other run can be using it.
+bool locks_collection_exclusively(const RunOptions& options);
 
 // Answers false after reporting the other run when a lock is held by another process; a
 // folder that cannot be locked at all does not stop the run.
