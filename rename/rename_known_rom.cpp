@@ -67,25 +67,50 @@ bool prepare_rename_dirs(RunSettings& rs)
     return true;
 }
 
+// The folder the mode puts images in: "MSX1Ren/", or "./" for inplace.
+std::string mode_folder(const RunSettings& rs)
+{
+    return rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
+}
+
+// Where a known image goes under its canonical name (not in move runs, which keep the
+// file's own): the mode's folder with the matching pattern's directory (dirs), the name
+// shaped as the run shapes names, and that pattern (-1 for none).
+struct CanonicalPlace {
+    std::string folder;
+    std::string stem;
+    int pattern;
+};
+
+CanonicalPlace canonical_place(const RunSettings& rs, int entry)
+{
+    CanonicalPlace place{mode_folder(rs), shape_target_name(rs, known_rom_name(entry)), -1};
+    place.pattern = patterns_apply(rs) ? match_pattern(rs, known_rom_name(entry)) : -1;
+    if (place.pattern >= 0) {
+        place.folder += rs.patterns[place.pattern].directory;
+    }
+    return place;
+}
+
+// The extension a loose image takes: the matching pattern's where it names one, else its
+// own in lower case.
+std::string loose_image_extension(const RunSettings& rs, int entry, const std::string& file_name, int pattern)
+{
+    if (pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
+        return "." + rs.patterns[pattern].extension;
+    }
+    return target_extension(lowercase_copy(file_extension(rs, entry, file_name)));
+}
+
 std::string build_target(const RunSettings& rs, int entry, const std::string& file_name, const ImageOrigin& origin)
 {
-    std::string target = rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
     if (rs.opt_move) {
-        return target + file_name;
+        return mode_folder(rs) + file_name;
     }
-    int pattern = patterns_apply(rs) ? match_pattern(rs, known_rom_name(entry)) : -1;
-    if (pattern >= 0) {
-        target += rs.patterns[pattern].directory;
-    }
-    target += shape_target_name(rs, known_rom_name(entry));
-    if (origin.in_container()) {
-        target += origin.container_ext;
-    } else if (pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
-        target += "." + rs.patterns[pattern].extension;
-    } else {
-        target += target_extension(lowercase_copy(file_extension(rs, entry, file_name)));
-    }
-    return target;
+    CanonicalPlace place = canonical_place(rs, entry);
+    std::string extension = origin.in_container() ? origin.container_ext
+                                                  : loose_image_extension(rs, entry, file_name, place.pattern);
+    return place.folder + place.stem + extension;
 }
 
 // A clash that cannot be resolved by a second pass: the file goes to the duplicates
@@ -144,9 +169,6 @@ struct PackedTarget {
 PackedTarget build_packed_target(const RunSettings& rs, int entry, const std::string& file_name,
                                  const ImageOrigin& origin)
 {
-    std::string base = rs.opt_inplace ? std::string(".") + SEP : ren_dir_name() + SEP;
-    std::string stem;
-    std::string image_ext;
     // The image's own name: the member's, or for a gzip file its name without ".gz".
     std::string image_name = origin.source == ImageSource::GZIP ? strip_extension(file_name)
                              : origin.in_container()              ? std::string(origin.member)
@@ -158,23 +180,13 @@ PackedTarget build_packed_target(const RunSettings& rs, int entry, const std::st
         }
     }
     if (rs.opt_move) {
-        stem = strip_extension(file_name);
-        image_ext = target_extension(find_extension(image_name));
-    } else {
-        int pattern = patterns_apply(rs) ? match_pattern(rs, known_rom_name(entry)) : -1;
-        if (pattern >= 0) {
-            base += rs.patterns[pattern].directory;
-        }
-        stem = shape_target_name(rs, known_rom_name(entry));
-        if (!origin.in_container() && pattern >= 0 && !rs.patterns[pattern].extension.empty()) {
-            image_ext = "." + rs.patterns[pattern].extension;
-        } else if (origin.in_container()) {
-            image_ext = target_extension(lowercase_copy(find_extension(image_name)));
-        } else {
-            image_ext = target_extension(lowercase_copy(file_extension(rs, entry, file_name)));
-        }
+        std::string stem = strip_extension(file_name);
+        return PackedTarget{mode_folder(rs) + stem + ".zip", stem + target_extension(find_extension(image_name))};
     }
-    return PackedTarget{base + stem + ".zip", stem + image_ext};
+    CanonicalPlace place = canonical_place(rs, entry);
+    std::string image_ext = origin.in_container() ? target_extension(lowercase_copy(find_extension(image_name)))
+                                                  : loose_image_extension(rs, entry, file_name, place.pattern);
+    return PackedTarget{place.folder + place.stem + ".zip", place.stem + image_ext};
 }
 
 // A ZIP that already holds the image in the form under the member name it would get is
