@@ -61,12 +61,9 @@ DirListingHandle listing_of(const std::vector<DirEntry>& entries)
 
 ListStatus next_entry(DirListing& listing, DirEntry& entry)
 {
-    if (listing.next >= listing.entries.size()) {
-        return ListStatus::END;
-    }
-    const ListedEntry& listed = listing.entries[listing.next++];
-    fill_entry(listing, listed, entry);
-    if (!listed.described) {
+    bool size_known = true;
+    ListStatus status = next_entry_sized_later(listing, entry, size_known);
+    if (status == ListStatus::ENTRY && !size_known) {
         bool hidden = entry.is_hidden;
         if (!listing.describe_later(entry.name.c_str(), entry)) {
             entry.is_directory = false;
@@ -74,6 +71,17 @@ ListStatus next_entry(DirListing& listing, DirEntry& entry)
         }
         entry.is_hidden = entry.is_hidden || hidden;
     }
+    return status;
+}
+
+ListStatus next_entry_sized_later(DirListing& listing, DirEntry& entry, bool& size_known)
+{
+    if (listing.next >= listing.entries.size()) {
+        return ListStatus::END;
+    }
+    const ListedEntry& listed = listing.entries[listing.next++];
+    fill_entry(listing, listed, entry);
+    size_known = listed.described;
     return ListStatus::ENTRY;
 }
 

@@ -77,6 +77,15 @@ DirListingHandle open_listing(const std::string& dir);
 DirListingHandle open_walk_listing();
 // Hands out the next entry of the listing into `entry`.
 ListStatus next_entry(DirListing& listing, DirEntry& entry);
+// Hands out the next entry as next_entry does, except that a regular file the listing has
+// not looked up yet (open_walk_listing, POSIX) is handed out as readdir named it, with
+// `size_known` false and `entry.size_low` 0: the caller takes the size from the file once
+// it has opened it (FileReader::size), and looks the name up (stat_entry) only where it
+// needs the size of a file that did not open. Every other entry comes with `size_known`
+// true. A walk opens every file it keeps, and the open and the fstat after it look the file
+// up anyway; the path lookup before them cost a list run of one-member ZIPs about a sixth
+// of its time (docs/performance.md).
+ListStatus next_entry_sized_later(DirListing& listing, DirEntry& entry, bool& size_known);
 
 // Looks up one name (relative to the current directory, or absolute) as a listing would
 // report it: `entry.name` gets the last level of `path`. A symbolic link is described by

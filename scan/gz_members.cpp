@@ -7,7 +7,7 @@
 #include "scan/member_plan.h"
 #include "reports/report_rows.h"
 
-void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_size)
+void process_gz_file(RunSettings& rs, const std::string& name, ListedSize listed_size)
 {
     GzMemberSource members(name);
     switch (members.start_listing()) {
@@ -15,11 +15,11 @@ void process_gz_file(RunSettings& rs, const std::string& name, uint32_t listed_s
         run_member_plan(rs, name, members);
         return;
     case GzOpen::CANNOT_OPEN:
-        report_unreadable(rs, name, listed_size, "cannot open");
+        report_unreadable(rs, name, listed_size.of(name), "cannot open");
         return;
     case GzOpen::NOT_GZIP:
         emit_message(rs, "%s is not a GZ file\n", name.c_str());
-        report_unreadable(rs, name, listed_size, "not a GZ file");
+        report_unreadable(rs, name, listed_size.of(name), "not a GZ file");
         return;
     case GzOpen::TOO_LARGE:
         report_bad_size(rs, name, members.stated_size());

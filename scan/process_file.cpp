@@ -8,7 +8,7 @@
 #include "scan/identify.h"
 #include "reports/report_rows.h"
 
-void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
+void process_loose_file(RunSettings& rs, const std::string& name, ListedSize listed)
 {
     if (!match_extension_list(rs.extension_list, name)) {
         return;
@@ -18,9 +18,10 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     platform::FileReader file;
     if (!file.open(name)) {
         emit_message(rs, "Cannot open %s\n", name.c_str());
-        report_unreadable(rs, name, size, "cannot open");
+        report_unreadable(rs, name, listed.of(name), "cannot open");
         return;
     }
+    uint32_t size = listed.of(file);
     if (!prepare_image_buffer(rs, size, name)) {
         return;
     }
@@ -30,7 +31,7 @@ void process_loose_file(RunSettings& rs, const std::string& name, uint32_t size)
     identify_image(rs, StoredCrc{}, read, name, LOOSE_IMAGE);
 }
 
-void process_file(RunSettings& rs, const std::string& name, uint32_t size)
+void process_file(RunSettings& rs, const std::string& name, ListedSize size)
 {
     if (match_extension_list(".zip", name)) {
         process_zip_archive(rs, name, size);

@@ -6,12 +6,12 @@
 #include "scan/rar_member_source.h"
 #include "reports/report_rows.h"
 
-void process_rar_archive(RunSettings& rs, const std::string& name, uint32_t size)
+void process_rar_archive(RunSettings& rs, const std::string& name, ListedSize size)
 {
     RarMemberSource members(rs, name);
     if (!members.start_listing()) {
         emit_message(rs, "%s is not a RAR file\n", name.c_str());
-        report_unreadable(rs, name, size, "not a RAR file");
+        report_unreadable(rs, name, size.of(name), "not a RAR file");
         return;
     }
     run_member_plan(rs, name, members);

@@ -6,12 +6,12 @@
 #include "reports/report_rows.h"
 #include "scan/sevenzip_member_source.h"
 
-void process_sevenzip_archive(RunSettings& rs, const std::string& name, uint32_t size)
+void process_sevenzip_archive(RunSettings& rs, const std::string& name, ListedSize size)
 {
     SevenZipMemberSource members(rs, name);
     if (!members.start_listing()) {
         emit_message(rs, "%s is not a 7z file\n", name.c_str());
-        report_unreadable(rs, name, size, "not a 7z file");
+        report_unreadable(rs, name, size.of(name), "not a 7z file");
         return;
     }
     run_member_plan(rs, name, members);

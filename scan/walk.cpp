@@ -55,15 +55,18 @@ void walk_directory(RunSettings& rs, const std::string& dir)
     if (!listing) {
         return;
     }
+    // A regular file comes without its lookup: process_file opens every file it keeps and
+    // takes the size from there (listed_size.h).
     platform::DirEntry entry;
-    while (platform::next_entry(*listing, entry) == platform::ListStatus::ENTRY) {
+    bool size_known = true;
+    while (platform::next_entry_sized_later(*listing, entry, size_known) == platform::ListStatus::ENTRY) {
         if (entry.is_directory) {
             if (entry.name == "." || entry.name == ".." || entry.is_hidden || !recursion_asked(rs)) {
                 continue;
             }
             enter_subdirectory(rs, dir, entry.name);
         } else if (!rs.second_pass || entry.name.find(PARK_TAG) != std::string::npos) {
-            process_file(rs, entry.name, entry.size_low);
+            process_file(rs, entry.name, size_known ? ListedSize::known(entry.size_low) : ListedSize::later());
         }
     }
 }

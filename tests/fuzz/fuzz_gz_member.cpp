@@ -49,7 +49,7 @@ void run_handler(bool list_mode)
     rs.start_dir = scratch().dir.string();
     parse_known_crcs(rs);
     ensure_rom_buffer(rs, 0x90000);
-    process_gz_file(rs, "input.gz", 0);
+    process_gz_file(rs, "input.gz", ListedSize::known(0));
     rs.scan_listing.close();
 }
 

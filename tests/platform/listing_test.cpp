@@ -2,6 +2,7 @@
 #include "folder_fixture.h"
 #include "platform/file_system.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -97,6 +98,58 @@ TEST(WalkListing, DescribesAFileWhenItIsHandedOut)
     ASSERT_EQ(listed.count("gone.rom"), 1u);
     EXPECT_FALSE(listed["gone.rom"].is_directory);
     EXPECT_EQ(listed["gone.rom"].size_low, 0u);
+}
+
+// A walk that opens every file it keeps asks for no lookup of a plain file: it is handed
+// out as readdir named it, its size left to the open file. Everything readdir cannot tell
+// enough about still comes described, above all a link, which may lead to a directory
+// that a walk must never follow.
+TEST(WalkListing, LeavesOnlyPlainFilesForTheOpenToSize)
+{
+    ScratchFolder folder;
+    write_file(folder.at("game.rom"), "12345");
+    write_file(folder.at(".hidden.rom"), "123");
+    mkdir(folder.at("sub").c_str(), 0755);
+    ASSERT_EQ(symlink("sub", folder.at("linked_dir").c_str()), 0);
+    ASSERT_EQ(symlink("game.rom", folder.at("linked_file").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", folder.at("dangling").c_str()), 0);
+    struct Expected {
+        const char* name;
+        bool size_known;
+        bool is_directory;
+        bool is_hidden;
+        uint32_t size_low;
+    };
+    const Expected expected[] = {
+        {".", true, true, true, 0},
+        {"..", true, true, true, 0},
+        {".hidden.rom", false, false, true, 0},
+        {"dangling", true, false, false, 0},
+        {"game.rom", false, false, false, 0},
+        {"linked_dir", true, true, true, 0},
+        {"linked_file", true, false, false, 5},
+        {"sub", true, true, false, 0},
+    };
+    std::string before;
+    ASSERT_TRUE(platform::get_current_directory(before));
+    ASSERT_TRUE(platform::set_current_directory(folder.path));
+    platform::DirListingHandle listing = platform::open_walk_listing();
+    ASSERT_NE(listing, nullptr);
+    for (const Expected& want : expected) {
+        SCOPED_TRACE(want.name);
+        DirEntry entry;
+        bool size_known = !want.size_known;
+        ASSERT_EQ(platform::next_entry_sized_later(*listing, entry, size_known), ListStatus::ENTRY);
+        EXPECT_EQ(entry.name, want.name);
+        EXPECT_EQ(size_known, want.size_known);
+        EXPECT_EQ(entry.is_directory, want.is_directory);
+        EXPECT_EQ(entry.is_hidden, want.is_hidden);
+        EXPECT_EQ(entry.size_low, want.size_low);
+    }
+    DirEntry after_last;
+    bool size_known = false;
+    EXPECT_EQ(platform::next_entry_sized_later(*listing, after_last, size_known), ListStatus::END);
+    ASSERT_TRUE(platform::set_current_directory(before));
 }
 
 TEST(Listing, IsSortedByUnsignedBytesWithoutCaseFolding)
