@@ -1,5 +1,6 @@
 #include "reports/collection_report.h"
 
+#include "run/pending_output.h"
 #include "run/messages.h"
 #include "run/run_settings.h"
 
@@ -94,6 +95,7 @@ void write_report_row(RunSettings& rs, const ReportRow& row)
     if (!rs.report.file.is_open()) {
         return;
     }
+    write_pending_output(rs);
     std::string line;
     bool first = true;
     for (const ReportColumn& column : REPORT_COLUMNS) {

@@ -20,3 +20,10 @@ enum class Confirmation {
 // the image's SHA-1 (40 lower-case hexadecimal digits) when it was computed, which is when
 // the entry has one and the sizes agree; otherwise it is emptied.
 Confirmation confirm_known_image(int entry, const uint8_t* image, uint32_t size, std::string& sha1);
+
+// The same in two steps, for a digest computed elsewhere (on a second thread): whether the
+// image needs its SHA-1 to be confirmed as `entry` (the sizes agree and the entry has a
+// SHA-1; otherwise confirm_known_image answers without one), and the answer once
+// `sha1`, the image's digest in that form, is known.
+bool confirmation_needs_sha1(int entry, uint32_t size);
+Confirmation confirm_by_sha1(int entry, const std::string& sha1);

@@ -6,6 +6,7 @@
 // is noted here for the exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/file_stream.h"
@@ -27,6 +28,10 @@ struct ConsoleState {
     platform::FileStream messages_log;
     bool opening_messages_log = false;  // guards against a second opening from its notice
     bool console_mid_line = false;  // the last message on the console did not end its line
+
+    // The lines of an image that wait for its SHA-1 (run/pending_output.h); empty when
+    // nothing waits.
+    std::function<void()> pending_output;
 
     // Something the run had to write or move could not be written or moved (a list, the
     // database, the scan listing, the changes log, a move that failed other than by the

@@ -6,6 +6,7 @@
 #include "run/names.h"
 #include "run/output_files.h"
 #include "run/console_state.h"
+#include "run/pending_output.h"
 
 std::string format_text_v(const char* format, va_list args)
 {
@@ -51,6 +52,7 @@ void emit_message(ConsoleState& console, const char* format, ...)
     std::string text = format_text_v(format, args);
     va_end(args);
 
+    write_pending_output(console);
     if (console.opt_logmsgs && !console.opening_messages_log) {
         // While the log cannot be opened, every message tries again.
         if (!console.messages_log.is_open()) {

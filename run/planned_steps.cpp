@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "run/messages.h"
+#include "run/pending_output.h"
 #include "run/run_settings.h"
 
 namespace {
@@ -17,6 +18,7 @@ void print_plan_line(RunSettings& rs, const std::string& line)
     if (!rs.opt_dry_run) {
         return;
     }
+    write_pending_output(rs);
     if (rs.console_mid_line) {
         std::fputs("\n", stdout);
         rs.console_mid_line = false;

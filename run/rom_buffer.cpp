@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 bool ensure_rom_buffer(ImageBuffer& image_buffer, uint32_t size)
 {
@@ -38,10 +39,30 @@ bool grow_rom_buffer_keeping(ImageBuffer& image_buffer, uint64_t room, uint64_t 
     return true;
 }
 
+bool set_image_aside(ImageBuffer& image_buffer)
+{
+    image_buffer.digest_job.wait();
+    RomBuffer& spare = image_buffer.waiting_image;
+    const RomBuffer& current = image_buffer.rom_buffer;
+    if (!spare.bytes || spare.capacity < current.capacity) {
+        spare.bytes = platform::allocate_page_block(static_cast<uint64_t>(current.capacity) + ROM_BUFFER_SLACK);
+        spare.capacity = current.capacity;
+        if (!spare.bytes) {
+            spare.capacity = 0;
+            return false;
+        }
+    }
+    std::swap(image_buffer.rom_buffer, image_buffer.waiting_image);
+    return true;
+}
+
 void free_rom_buffer(ImageBuffer& image_buffer)
 {
-    image_buffer.rom_buffer.bytes.reset();
-    image_buffer.rom_buffer.capacity = 0;
+    image_buffer.digest_job.wait();
+    for (RomBuffer* buffer : {&image_buffer.rom_buffer, &image_buffer.waiting_image}) {
+        buffer->bytes.reset();
+        buffer->capacity = 0;
+    }
 }
 
 uint64_t rom_buffer_room(const ImageBuffer& image_buffer)

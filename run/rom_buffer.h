@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/page_block.h"
+#include "run/background_job.h"
 
 // Room kept beyond the requested size.
 inline constexpr uint32_t ROM_BUFFER_SLACK = 0x10000;
@@ -18,9 +19,13 @@ struct RomBuffer {
     uint32_t capacity = 0;      // size of the last request that made the block
 };
 
-// The buffer as a part of the run record (run_settings.h).
+// The buffer as a part of the run record (run_settings.h), with the image set aside while
+// a second thread computes its SHA-1 (scan/identify.h): the walk reads the next image
+// into `rom_buffer` meanwhile.
 struct ImageBuffer {
     RomBuffer rom_buffer;
+    RomBuffer waiting_image;   // the image whose digest `digest_job` computes
+    BackgroundJob digest_job;  // declared after the block it reads, so it ends first
 };
 
 // The message of a request that found no memory; the callers of ensure_rom_buffer and
@@ -40,7 +45,14 @@ bool ensure_rom_buffer(ImageBuffer& buffer, uint32_t size);
 // when memory runs out.
 bool grow_rom_buffer_keeping(ImageBuffer& buffer, uint64_t room, uint64_t keep);
 
-// Releases the block (the driver does this after the walk).
+// Sets the image in the buffer aside: its block becomes `waiting_image`, and the buffer
+// takes the block set aside before (or a new one) of at least the same room, contents
+// unset. A digest job still under way is waited for first. Answers false, with nothing
+// changed, when memory runs out.
+bool set_image_aside(ImageBuffer& buffer);
+
+// Releases the blocks, once a digest job under way has ended (the driver does this after
+// the walk).
 void free_rom_buffer(ImageBuffer& buffer);
 
 // The room of the current block in bytes (0 when there is none).

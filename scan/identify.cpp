@@ -1,15 +1,18 @@
 #include "scan/identify.h"
 
+#include <memory>
 #include <zlib.h>
 
 #include "run/messages.h"
 #include "run/names.h"
 #include "run/output_files.h"
+#include "run/pending_output.h"
 #include "run/rom_buffer.h"
 #include "run/run_settings.h"
 #include "rename/rename_known_rom.h"
 #include "romdata/image_confirmation.h"
 #include "romdata/known_rom_table.h"
+#include "romdata/sha1.h"
 #include "rename/extensions.h"
 #include "scan/extension_filter.h"
 #include "scan/image_header.h"
@@ -18,6 +21,7 @@
 
 void write_scan_line(RunSettings& rs, uint32_t crc, const std::string& name)
 {
+    write_pending_output(rs);
     if (!rs.scan_listing.is_open()) {
         rs.scan_listing = open_output_file(rs, scan_file_name(), "a");
         if (!rs.scan_listing.is_open()) {
@@ -55,13 +59,11 @@ bool prepare_image_buffer(RunSettings& rs, uint32_t size, const std::string& nam
     return true;
 }
 
-// --verify: answers `entry` when the image's size and SHA-1 confirm it (or the entry can
-// only be confirmed by its CRC), else -1 after the mismatch message. `verified` receives
-// what the report tells of it.
-static int confirm_match(RunSettings& rs, int entry, const uint8_t* image, uint32_t size, uint32_t crc,
-                         const std::string& name, const ImageOrigin& origin, VerifiedMatch& verified)
+// --verify: answers `entry` when `confirmation` confirms it, else -1 after the mismatch
+// message; `verified` receives what the report tells of it.
+static int settle_confirmation(RunSettings& rs, int entry, Confirmation confirmation, uint32_t crc,
+                               const std::string& name, const ImageOrigin& origin, VerifiedMatch& verified)
 {
-    Confirmation confirmation = confirm_known_image(entry, image, size, verified.sha1);
     if (confirmation == Confirmation::DIFFERS) {
         const std::string shown = origin.member.empty() ? name : std::string(origin.member);
         emit_message(rs, "%s: CRC-32 %08lx matches %s, but its size or SHA-1 differs\n", shown.c_str(),
@@ -71,6 +73,58 @@ static int confirm_match(RunSettings& rs, int entry, const uint8_t* image, uint3
     }
     verified.crc_only = confirmation == Confirmation::CRC_ONLY;
     return entry;
+}
+
+// The steps of an image once its entry is settled: the rename step, the report row and the
+// scan line.
+static void finish_identification(RunSettings& rs, int entry, uint32_t size, uint32_t crc, const std::string& name,
+                                  const ImageOrigin& origin, const VerifiedMatch& verified)
+{
+    ImageAction action;
+    if (rs.opt_rename || rs.opt_offload) {
+        action = rename_known_rom(rs, entry, size, name, origin);
+    }
+    report_identified_image(rs, name, origin, size, crc, entry, action, verified);
+    if (rs.opt_scan && !(rs.opt_scannew && !rs.opt_deep && entry >= 0)) {
+        write_scan_line(rs, crc, name);
+    }
+}
+
+// Whether an image's confirmation may wait for its digest while the walk reads on: in runs
+// that change no file (list and scan), where what the walk does next never depends on what
+// became of the image, and not with --torrentzip, whose naming line needs the answer at once.
+static bool confirmation_may_wait(const RunSettings& rs)
+{
+    bool changes_files = rs.opt_offload || rs.opt_move || rs.opt_inplace || (rs.opt_rename && !rs.opt_list);
+    return (rs.opt_list || rs.opt_scan) && !changes_files && !rs.opt_torrentzip;
+}
+
+// Hands the image's SHA-1 to the second thread and leaves the rest of its steps pending
+// (run/pending_output.h): the walk reads the next image while the digest is made, and
+// whatever it writes first writes this image's lines. Answers false, with nothing started,
+// when the image cannot be set aside.
+static bool confirm_later(RunSettings& rs, int entry, uint32_t size, uint32_t crc, const std::string& name,
+                          const ImageOrigin& origin)
+{
+    if (!set_image_aside(rs)) {
+        return false;
+    }
+    auto sha1 = std::make_shared<std::string>();
+    rs.digest_job.start([image = rs.waiting_image.bytes.get(), size, sha1] { *sha1 = sha1_hex_of(image, size); });
+    // The origin's texts view the archive reader's record, which the walk will have moved
+    // past: the pending steps keep copies and view those.
+    rs.pending_output = [&rs, entry, size, crc, name, origin, member = std::string(origin.member),
+                         verdict = std::string(origin.torrentzip_verdict), sha1] {
+        rs.digest_job.wait();
+        ImageOrigin kept = origin;
+        kept.member = member;
+        kept.torrentzip_verdict = verdict;
+        VerifiedMatch verified;
+        verified.sha1 = *sha1;
+        int settled = settle_confirmation(rs, entry, confirm_by_sha1(entry, *sha1), crc, name, kept, verified);
+        finish_identification(rs, settled, size, crc, name, kept, verified);
+    };
+    return true;
 }
 
 StoredCrc look_up_stored_crc(const TableCounters& counters, uint32_t crc)
@@ -109,19 +163,18 @@ int identify_image(RunSettings& rs, const StoredCrc& stored, uint32_t size, cons
     // One lookup, by number, serves the rename step, the report and the scan listing; the
     // one made with the stored CRC serves when the image's CRC is that one.
     int entry = stored.looked_up && crc == stored.crc ? stored.entry : find_known_by_crc(rs, crc);
+    // The image before this one, whose digest may still be under way, comes first.
+    write_pending_output(rs);
     VerifiedMatch verified;
     if (rs.opt_verify && entry >= 0) {
-        entry = confirm_match(rs, entry, image, size, crc, name, origin, verified);
+        if (confirmation_needs_sha1(entry, size) && confirmation_may_wait(rs) &&
+            confirm_later(rs, entry, size, crc, name, origin)) {
+            return entry;
+        }
+        Confirmation confirmation = confirm_known_image(entry, image, size, verified.sha1);
+        entry = settle_confirmation(rs, entry, confirmation, crc, name, origin, verified);
     }
-
-    ImageAction action;
-    if (rs.opt_rename || rs.opt_offload) {
-        action = rename_known_rom(rs, entry, size, name, origin);
-    }
-    report_identified_image(rs, name, origin, size, crc, entry, action, verified);
-    if (rs.opt_scan && !(rs.opt_scannew && !rs.opt_deep && entry >= 0)) {
-        write_scan_line(rs, crc, name);
-    }
+    finish_identification(rs, entry, size, crc, name, origin, verified);
     return entry;
 }
 

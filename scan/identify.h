@@ -45,8 +45,15 @@ StoredCrc look_up_stored_crc(const TableCounters& counters, uint32_t crc);
 // then be in the buffer even when a CRC is given (see stored_crc_suffices): the CRC is
 // computed from them, and a given CRC only spares the image the header test.
 //
+// In list and scan runs without --torrentzip, the SHA-1 is computed on a second thread
+// while the walk reads on: the image is set aside (run/rom_buffer.h), and its message,
+// rename step, report row and scan line wait (run/pending_output.h) until the digest is in
+// and whatever the run writes next is about to be written. Their order in every output is
+// the order of a run that waits.
+//
 // Answers the image's entry in the table (-1 when the table does not know it, --verify
-// refuted it, or it was not identified at all).
+// refuted it, or it was not identified at all); for an image whose digest is still under
+// way, the entry its CRC found.
 int identify_image(RunSettings& rs, const StoredCrc& stored, uint32_t size, const std::string& name,
                    const ImageOrigin& origin);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "run/pending_output.h"
 #include "run/messages.h"
 #include "run/rom_buffer.h"
 #include "run/run_settings.h"
@@ -105,6 +106,7 @@ uint32_t join_multipart_image(RunSettings& rs, const std::string& name, uint32_t
             emit_message(rs, "Scanning Multipart file %s\n", part_name.c_str());
             found_any = true;
         }
+        write_pending_output(rs);  // the line goes straight to the console
         std::printf("len: %d\n", static_cast<int>(part_size));
         std::fflush(stdout);
         size += append_part(rs, part, static_cast<uint32_t>(part_size), size);

@@ -2,6 +2,7 @@
 
 #include "run/messages.h"
 #include "run/names.h"
+#include "run/pending_output.h"
 #include "run/run_settings.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -69,4 +70,6 @@ void walk_directory(RunSettings& rs, const std::string& dir)
             process_file(rs, entry.name, size_known ? ListedSize::known(entry.size_low) : ListedSize::later());
         }
     }
+    // The lines of the last image name it relative to this directory (run/pending_output.h).
+    write_pending_output(rs);
 }

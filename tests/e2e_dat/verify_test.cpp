@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "archive/rar/rar_test_archive.h"
 #include "dat_text.h"
@@ -195,6 +196,93 @@ TEST(Verify, TheReportGivesTheSha1AndWhatVerifyingFound)
     EXPECT_EQ(rows[2]["note"], "size or SHA-1 differs from Alpha (1985)");
     auto twin = dat_test::crc_twin(games[0].image);
     EXPECT_EQ(rows[2]["sha1"], sha1_hex_of(twin.data(), twin.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers success when each of `pieces` is found in `text` after the one before it.
+::testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& pieces)
+{
+    size_t from = 0;
+    for (const std::string& piece : pieces) {
+        size_t at = text.find(piece, from);
+        if (at == std::string::npos) {
+            return ::testing::AssertionFailure() << "not found after offset " << from << ": " << piece << "\nin:\n"
+                                                 << text;
+        }
+        from = at + piece.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// List and scan runs compute an image's SHA-1 while they read the next image, and write the
+// image's lines once the digest is in: every output must still hold them in the walk's
+// order, among the lines of the images that need no digest and of those that fail before,
+// across archives and a subdirectory, up to the last image of the walk.
+TEST(Verify, LinesOfImagesAwaitingTheirDigestKeepTheWalksOrder)
+{
+    std::vector<Game> games = {
+        {"Alpha (1985)", "alpha.rom", dat_test::image(1)},
+        {"Beta (1986)", "beta.rom", dat_test::image(2)},
+    };
+    const auto alpha_twin = dat_test::crc_twin(games[0].image);
+    const auto beta_twin = dat_test::crc_twin(games[1].image);
+    Sandbox box;
+    std::string dat = (box.root() / "set.dat").string();
+    write_file(dat, dat_test::dat_xml(games));
+    box.write("a.rom", games[0].image);
+    box.write("b.rom", std::vector<uint8_t>(100, 0x41));
+    box.write("c.rom", alpha_twin);
+    box.write("d.rom", std::vector<uint8_t>(16384, 0));
+    box.write("e.zip", one_member_zip(deflated("e.rom", games[1].image)));
+    box.write("f.zip", one_member_zip(deflated("f.rom", beta_twin)));
+    box.write("sub/0.rom", std::vector<uint8_t>(100, 0x42));
+    box.write("sub/g.rom", games[0].image);  // the last image of the subdirectory awaits its digest
+    box.write("z.rom", beta_twin);
+    const uint32_t alpha = crc32_of(games[0].image);
+    const uint32_t beta = crc32_of(games[1].image);
+    const std::string sub = native_path("./sub");
+    const std::vector<std::string> messages = {
+        "Unrecognized image size in b.rom\n", mismatch_line("c.rom", alpha, "Alpha (1985)"),
+        "NOT in MSX1 Format --> d.rom\n",     mismatch_line("f.rom", beta, "Beta (1986)"),
+        "Scanning " + sub,                    "Unrecognized image size in 0.rom\n",
+        mismatch_line("z.rom", beta, "Beta (1986)"),
+    };
+    const std::vector<std::string> rows = {"a.rom", "b.rom", "c.rom", "d.rom", "e.zip", "f.zip",
+                                           native_path("sub/0.rom"), native_path("sub/g.rom"), "z.rom"};
+    auto before = box.tree();
+    for (const char* mode : {"listd", "scand"}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove(box.collection() / "report.csv");
+        auto result = box.run({mode, "nodb", "logmsgs", "--dat", dat, "--verify", "--report", "report.csv"});
+        EXPECT_EQ(result.exit_code, 0) << result.out;
+        std::vector<std::string> expected = messages;
+        if (std::string(mode) == "scand") {
+            expected = {scan_line(alpha, "a"),  messages[0], messages[1], scan_line(alpha, "c"), messages[2],
+                        scan_line(beta, "e"),   messages[3], scan_line(beta, "f"),  messages[4],
+                        messages[5],            scan_line(alpha, "g"), messages[6], scan_line(beta, "z")};
+            EXPECT_EQ(box.read("MSX1Scan.txt"),
+                      native_text(scan_line(alpha, "a") + scan_line(alpha, "c") + scan_line(beta, "e") +
+                                  scan_line(beta, "f") + scan_line(alpha, "g") + scan_line(beta, "z")));
+            std::filesystem::remove(box.collection() / "MSX1Scan.txt");
+        }
+        EXPECT_TRUE(in_order(result.out, expected));
+        EXPECT_TRUE(in_order(box.read_text("MSX1Msgs.txt"), expected)) << "the messages log";
+        std::filesystem::remove(box.collection() / "MSX1Msgs.txt");
+        std::vector<ReportRecord> records;
+        ASSERT_TRUE(read_report(box.collection() / "report.csv", records)) << result.out;
+        ASSERT_EQ(records.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(records[i]["path"], rows[i]) << "row " << i;
+        }
+        EXPECT_EQ(records[0]["sha1"], sha1_hex_of(games[0].image.data(), games[0].image.size()));
+        EXPECT_EQ(records[2]["status"], "mismatch");
+        EXPECT_EQ(records[7]["status"], "duplicate") << "after a.rom, whatever thread made its digest";
+        EXPECT_EQ(records[8]["sha1"], sha1_hex_of(beta_twin.data(), beta_twin.size()));
+    }
+    EXPECT_TRUE(in_order(box.run({"listd", "nodb", "--dat", dat, "--verify"}).out, {"You have 2 of 2 known"}));
 }
 
 }  // namespace
