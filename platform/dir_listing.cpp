@@ -6,24 +6,37 @@ namespace platform {
 
 void DirListingCloser::operator()(DirListing* listing) const { delete listing; }
 
-void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry)
+void append_entry_at(DirListing& listing, uint32_t name_at, uint32_t name_length, const DirEntry& entry)
 {
     ListedEntry listed;
-    listed.name_at = static_cast<uint32_t>(listing.names.size());
-    listed.name_length = static_cast<uint32_t>(name.size());
+    listed.name_at = name_at;
+    listed.name_length = name_length;
     listed.size_low = entry.size_low;
     listed.is_directory = entry.is_directory;
     listed.is_hidden = entry.is_hidden;
-    listing.names.append(name);
     listing.entries.push_back(listed);
+}
+
+void append_undescribed_file_at(DirListing& listing, uint32_t name_at, uint32_t name_length, bool is_hidden)
+{
+    DirEntry file;
+    file.is_hidden = is_hidden;
+    append_entry_at(listing, name_at, name_length, file);
+    listing.entries.back().described = false;
+}
+
+void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry)
+{
+    uint32_t name_at = static_cast<uint32_t>(listing.names.size());
+    listing.names.append(name);
+    append_entry_at(listing, name_at, static_cast<uint32_t>(name.size()), entry);
 }
 
 void append_undescribed_file(DirListing& listing, std::string_view name, bool is_hidden)
 {
-    DirEntry file;
-    file.is_hidden = is_hidden;
-    append_entry(listing, name, file);
-    listing.entries.back().described = false;
+    uint32_t name_at = static_cast<uint32_t>(listing.names.size());
+    listing.names.append(name);
+    append_undescribed_file_at(listing, name_at, static_cast<uint32_t>(name.size()), is_hidden);
 }
 
 void sort_by_name(DirListing& listing)

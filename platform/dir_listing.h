@@ -40,6 +40,10 @@ struct DirListing {
 void append_entry(DirListing& listing, std::string_view name, const DirEntry& entry);
 // Appends a regular file named `name` that listing.describe_later describes at hand-out.
 void append_undescribed_file(DirListing& listing, std::string_view name, bool is_hidden);
+// The same two for a name that already stands in listing.names, `name_length` bytes at
+// `name_at`: a listing made from a folder's reading takes over the reading's block of names.
+void append_entry_at(DirListing& listing, uint32_t name_at, uint32_t name_length, const DirEntry& entry);
+void append_undescribed_file_at(DirListing& listing, uint32_t name_at, uint32_t name_length, bool is_hidden);
 // Orders the entries by name in byte order (unsigned bytes, no case folding).
 void sort_by_name(DirListing& listing);
 

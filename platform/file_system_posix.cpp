@@ -3,12 +3,15 @@
 // creation. Moves live in move_file_posix.cpp, the text work on paths in path_pieces.cpp.
 #include "platform/file_system.h"
 #include "platform/dir_listing.h"
+#include "platform/folder_reading_posix.h"
 #include "platform/native_file_system.h"
+#include "platform/own_changes.h"
 #include "platform/path_pieces.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,59 +83,165 @@ static bool describe_in_current_directory(const char* name, DirEntry& entry)
     return describe_at(AT_FDCWD, name, entry);
 }
 
-// Reads the listing of `dir`. With `files_later`, a regular file is left for
-// describe_in_current_directory at hand-out and a directory is taken from readdir's type;
-// every other kind (links above all, and file systems that report no type) is looked up
-// now, as every entry is otherwise.
+// Reads every name of the open folder `handle` into `reading`; false when a read fails
+// part-way.
+static bool read_names(DIR* handle, FolderReading& reading)
+{
+    for (;;) {
+        // readdir tells its end from a failure only by errno: clear it before every call.
+        errno = 0;
+        dirent* raw = readdir(handle);
+        if (raw == nullptr) {
+            return errno == 0;
+        }
+        size_t length = std::strlen(raw->d_name);
+        ReadName read;
+        read.name_at = static_cast<uint32_t>(reading.names.size());
+        read.name_length = static_cast<uint16_t>(length);
+        read.type = raw->d_type;
+        reading.names.append(raw->d_name, length + 1);  // with its NUL, for the lookups
+        reading.entries.push_back(read);
+    }
+}
+
+bool read_folder(const std::string& dir, FolderReading& reading, FolderStamp& stamp)
+{
+    stamp = FolderStamp{};
+    DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+    if (handle == nullptr) {
+        return false;
+    }
+    // The times before the first name is read: a change made while the names are read
+    // then shows as a time after them.
+    struct stat folder {};
+    if (fstat(dirfd(handle), &folder) == 0) {
+        stamp.device = static_cast<uint64_t>(folder.st_dev);
+        stamp.inode = static_cast<uint64_t>(folder.st_ino);
+        stamp.modified_s = folder.st_mtim.tv_sec;
+        stamp.modified_ns = folder.st_mtim.tv_nsec;
+        stamp.changed_s = folder.st_ctim.tv_sec;
+        stamp.changed_ns = folder.st_ctim.tv_nsec;
+        stamp.own_changes = own_changes();
+        stamp.taken = true;
+    }
+    bool whole = read_names(handle, reading);
+    closedir(handle);
+    return whole;
+}
+
+namespace {
+
+struct KeptReading {
+    FolderReading reading;
+    FolderStamp stamp;
+};
+
+KeptReading& kept_reading()
+{
+    static KeptReading kept;
+    return kept;
+}
+
+bool stamp_of_current_directory(const FolderStamp& stamp, bool times_too)
+{
+    struct stat current {};
+    if (!stamp.taken || stat(".", &current) != 0) {
+        return false;
+    }
+    if (static_cast<uint64_t>(current.st_dev) != stamp.device || static_cast<uint64_t>(current.st_ino) != stamp.inode) {
+        return false;
+    }
+    return !times_too || (current.st_mtim.tv_sec == stamp.modified_s && current.st_mtim.tv_nsec == stamp.modified_ns &&
+                          current.st_ctim.tv_sec == stamp.changed_s && current.st_ctim.tv_nsec == stamp.changed_ns);
+}
+
+}  // namespace
+
+void keep_reading_for_walk(FolderReading&& reading, const FolderStamp& stamp)
+{
+    KeptReading& kept = kept_reading();
+    if (!stamp_of_current_directory(stamp, false)) {
+        return;
+    }
+    kept.reading = std::move(reading);
+    kept.stamp = stamp;
+}
+
+bool take_reading_for_walk(FolderReading& reading)
+{
+    KeptReading& kept = kept_reading();
+    if (!kept.stamp.taken) {
+        return false;
+    }
+    bool good = kept.stamp.own_changes == own_changes() && stamp_of_current_directory(kept.stamp, true);
+    if (good) {
+        reading = std::move(kept.reading);
+    }
+    kept = KeptReading{};
+    return good;
+}
+
+// The listing of a folder read into `reading`, whose names `dir_fd` looks up. With
+// `files_later`, a regular file is left for describe_in_current_directory at hand-out and
+// a directory is taken from readdir's type; every other kind (links above all, and file
+// systems that report no type) is looked up now, as every entry is otherwise. The listing
+// takes over the reading's block of names.
+static DirListingHandle listing_from(FolderReading& reading, int dir_fd, bool files_later)
+{
+    DirListingHandle listing(new DirListing);
+    listing->names = std::move(reading.names);
+    DirEntry described;
+    for (const ReadName& read : reading.entries) {
+        const char* c_name = listing->names.data() + read.name_at;
+        bool hidden_name = c_name[0] == '.';
+        if (files_later && read.type == DT_REG) {
+            append_undescribed_file_at(*listing, read.name_at, read.name_length, hidden_name);
+            continue;
+        }
+        if (files_later && read.type == DT_DIR) {
+            describe_from_type(DT_DIR, described);
+        } else if (!describe_at(dir_fd, c_name, described)) {
+            if (errno == ENOENT) {
+                continue;  // vanished between readdir and the lookup
+            }
+            describe_from_type(read.type, described);
+        }
+        if (hidden_name) {
+            described.is_hidden = true;
+        }
+        append_entry_at(*listing, read.name_at, read.name_length, described);
+    }
+    reading.entries.clear();
+    listing->describe_later = describe_in_current_directory;
+    sort_by_name(*listing);
+    return listing;
+}
+
+// Reads the listing of `dir` (see listing_from); null when it cannot be read whole.
 static DirListingHandle read_listing(const std::string& dir, bool files_later)
 {
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (handle == nullptr) {
         return nullptr;
     }
-    DirListingHandle listing(new DirListing);
-    DirEntry described;
-    bool failed = false;
-    for (;;) {
-        // readdir tells its end from a failure only by errno, and the lookups below may
-        // leave errno set: clear it before every call.
-        errno = 0;
-        dirent* raw = readdir(handle);
-        if (raw == nullptr) {
-            failed = errno != 0;
-            break;
-        }
-        std::string_view name(raw->d_name);
-        bool hidden_name = !name.empty() && name[0] == '.';
-        if (files_later && raw->d_type == DT_REG) {
-            append_undescribed_file(*listing, name, hidden_name);
-            continue;
-        }
-        if (files_later && raw->d_type == DT_DIR) {
-            describe_from_type(DT_DIR, described);
-        } else if (!describe_at(dirfd(handle), raw->d_name, described)) {
-            if (errno == ENOENT) {
-                continue;  // vanished between readdir and the lookup
-            }
-            describe_from_type(raw->d_type, described);
-        }
-        if (hidden_name) {
-            described.is_hidden = true;
-        }
-        append_entry(*listing, name, described);
-    }
+    FolderReading reading;
+    bool whole = read_names(handle, reading);
+    DirListingHandle listing = whole ? listing_from(reading, dirfd(handle), files_later) : nullptr;
     closedir(handle);
-    if (failed) {
-        return nullptr;
-    }
-    listing->describe_later = describe_in_current_directory;
-    sort_by_name(*listing);
     return listing;
 }
 
 DirListingHandle native::open_listing(const std::string& dir) { return read_listing(dir, false); }
 
-DirListingHandle native::open_walk_listing() { return read_listing(".", true); }
+DirListingHandle native::open_walk_listing()
+{
+    // The clean-up before the walk has read this folder already, as a rule (temporary_names_in).
+    FolderReading reading;
+    if (take_reading_for_walk(reading)) {
+        return listing_from(reading, AT_FDCWD, true);
+    }
+    return read_listing(".", true);
+}
 
 bool native::stat_entry(const std::string& path, DirEntry& entry)
 {
@@ -280,6 +389,7 @@ bool get_program_path(std::string& path)
 
 bool native::create_directory(const std::string& path)
 {
+    note_own_change();
     if (path.empty()) {
         return false;
     }
@@ -290,7 +400,11 @@ bool native::create_directory(const std::string& path)
     return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool native::remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool native::remove_file(const std::string& path)
+{
+    note_own_change();
+    return unlink(path.c_str()) == 0;
+}
 
 MoveResult native::may_change_entries_in(const std::string& dir)
 {

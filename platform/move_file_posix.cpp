@@ -12,6 +12,7 @@
 #include "platform/move_hooks.h"
 #include "platform/move_journal.h"
 #include "platform/native_file_system.h"
+#include "platform/own_changes.h"
 #include "platform/path_pieces.h"
 
 #include <cerrno>
@@ -356,6 +357,7 @@ MoveResult move_aside_then(const std::string& from, const std::string& to, const
 
 MoveResult native::move_file(const std::string& from, const std::string& to)
 {
+    note_own_change();
     move_hooks::start_move();
     struct stat source {};
     if (from.empty() || to.empty()) {

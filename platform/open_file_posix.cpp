@@ -1,5 +1,6 @@
 #include "platform/open_file_posix.h"
 #include "platform/open_file.h"
+#include "platform/own_changes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,6 +23,9 @@ int refuse(int fd, int error)
 // never a directory, and only a regular file for reading. `kind` describes what opened.
 int open_checked(const std::string& path, int flags, struct stat& kind)
 {
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        note_own_change();  // it may create the name
+    }
     int fd;
     do {
         fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);

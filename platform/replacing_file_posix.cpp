@@ -1,6 +1,7 @@
 // ReplacingFile's POSIX calls: the look at the target, what the new file keeps of the old
 // one, and the replacement by rename(2).
 #include "platform/native_file_system.h"
+#include "platform/own_changes.h"
 #include "platform/open_file_posix.h"
 
 #include <cerrno>
@@ -75,6 +76,7 @@ void native::keep_file_settings(const std::string& old, const std::string& fresh
 
 bool native::replace_file(const std::string& from, const std::string& to)
 {
+    note_own_change();
     if (from.empty() || to.empty()) {
         return false;
     }

@@ -1,11 +1,14 @@
 // Directory listings and entry descriptions on a real file system.
 #include "folder_fixture.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/temporary_names.h"
 
 #include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -150,6 +153,85 @@ TEST(WalkListing, LeavesOnlyPlainFilesForTheOpenToSize)
     bool size_known = false;
     EXPECT_EQ(platform::next_entry_sized_later(*listing, after_last, size_known), ListStatus::END);
     ASSERT_TRUE(platform::set_current_directory(before));
+}
+
+// The clean-up before a walk reads the folder for temporary names, and the walk starts from
+// that reading while nothing has changed the folder: every change this program makes in
+// between, and any other that shows in the folder's times, makes the walk read it anew.
+TEST(WalkListing, ReadsTheFolderAgainAfterAnyChangeSinceTheCleanUp)
+{
+    struct Case {
+        const char* what;
+        void (*change)(const ScratchFolder& folder, const ScratchFolder& elsewhere);
+        std::set<std::string> listed;
+    };
+    const Case cases[] = {
+        {"nothing", [](const ScratchFolder&, const ScratchFolder&) {}, {"a.rom", "b.rom"}},
+        {"a file written",
+         [](const ScratchFolder&, const ScratchFolder&) {
+             platform::FileStream out;
+             ASSERT_TRUE(out.open("new.rom", "wb"));
+         },
+         {"a.rom", "b.rom", "new.rom"}},
+        {"a file removed", [](const ScratchFolder&, const ScratchFolder&) { ASSERT_TRUE(platform::remove_file("a.rom")); },
+         {"b.rom"}},
+        {"a file moved",
+         [](const ScratchFolder&, const ScratchFolder&) {
+             ASSERT_EQ(platform::move_file("a.rom", "c.rom"), platform::MoveResult::MOVED);
+         },
+         {"b.rom", "c.rom"}},
+        {"a folder made", [](const ScratchFolder&, const ScratchFolder&) { ASSERT_TRUE(platform::create_directory("sub")); },
+         {"a.rom", "b.rom", "sub"}},
+        {"a file made by another program",
+         [](const ScratchFolder& folder, const ScratchFolder&) { write_file(folder.at("theirs.rom"), "1"); },
+         {"a.rom", "b.rom", "theirs.rom"}},
+        {"the walk in another folder",
+         [](const ScratchFolder&, const ScratchFolder& elsewhere) {
+             ASSERT_TRUE(platform::set_current_directory(elsewhere.path));
+         },
+         {"other.rom"}},
+    };
+    std::string before;
+    ASSERT_TRUE(platform::get_current_directory(before));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        ScratchFolder elsewhere;
+        write_file(folder.at("a.rom"), "12");
+        write_file(folder.at("b.rom"), "345");
+        write_file(elsewhere.at("other.rom"), "6");
+        ASSERT_TRUE(platform::set_current_directory(folder.path));
+        EXPECT_TRUE(platform::temporary_names_in(folder.path).empty());
+        c.change(folder, elsewhere);
+        std::set<std::string> listed;
+        platform::DirListingHandle listing = platform::open_walk_listing();
+        ASSERT_NE(listing, nullptr);
+        DirEntry entry;
+        while (platform::next_entry(*listing, entry) == ListStatus::ENTRY) {
+            if (entry.name != "." && entry.name != "..") {
+                listed.insert(entry.name);
+            }
+        }
+        ASSERT_TRUE(platform::set_current_directory(before));
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
+// What the clean-up read of another folder never stands in for the walk's folder.
+TEST(WalkListing, IsNeverTheReadingOfAnotherFolder)
+{
+    ScratchFolder folder;
+    ScratchFolder elsewhere;
+    write_file(folder.at("mine.rom"), "1");
+    write_file(elsewhere.at("theirs.rom"), "2");
+    std::string before;
+    ASSERT_TRUE(platform::get_current_directory(before));
+    ASSERT_TRUE(platform::set_current_directory(folder.path));
+    EXPECT_TRUE(platform::temporary_names_in(elsewhere.path).empty());
+    ASSERT_TRUE(platform::set_current_directory(before));
+    std::map<std::string, DirEntry> listed = by_name(walk_list_all(folder.path));
+    EXPECT_EQ(listed.count("mine.rom"), 1u);
+    EXPECT_EQ(listed.count("theirs.rom"), 0u);
 }
 
 TEST(Listing, IsSortedByUnsignedBytesWithoutCaseFolding)
