@@ -73,7 +73,9 @@ DirListingHandle open_listing(const std::string& dir);
 // the listed directory whenever it calls next_entry (a walk returns from a subdirectory
 // before it asks for the next entry). A file that vanished before it is handed out is
 // handed out as a file of size 0, so that the walk reports it as one it cannot open, as it
-// would a file that vanished after being described.
+// would a file that vanished after being described. On POSIX the names come from the
+// reading the clean-up of killed runs made of this folder (temporary_names_in), while
+// nothing has changed the folder since (folder_reading_posix.h); otherwise it is read anew.
 DirListingHandle open_walk_listing();
 // Hands out the next entry of the listing into `entry`.
 ListStatus next_entry(DirListing& listing, DirEntry& entry);

@@ -94,13 +94,9 @@ static bool read_names(DIR* handle, FolderReading& reading)
         if (raw == nullptr) {
             return errno == 0;
         }
-        size_t length = std::strlen(raw->d_name);
-        ReadName read;
-        read.name_at = static_cast<uint32_t>(reading.names.size());
-        read.name_length = static_cast<uint16_t>(length);
-        read.type = raw->d_type;
-        reading.names.append(raw->d_name, length + 1);  // with its NUL, for the lookups
-        reading.entries.push_back(read);
+        reading.names.push_back(static_cast<char>(raw->d_type));
+        reading.names.append(raw->d_name, std::strlen(raw->d_name) + 1);  // with its NUL, for the lookups
+        ++reading.count;
     }
 }
 
@@ -189,29 +185,30 @@ bool take_reading_for_walk(FolderReading& reading)
 static DirListingHandle listing_from(FolderReading& reading, int dir_fd, bool files_later)
 {
     DirListingHandle listing(new DirListing);
-    listing->names = std::move(reading.names);
+    listing->entries.reserve(reading.count);
     DirEntry described;
-    for (const ReadName& read : reading.entries) {
-        const char* c_name = listing->names.data() + read.name_at;
-        bool hidden_name = c_name[0] == '.';
-        if (files_later && read.type == DT_REG) {
-            append_undescribed_file_at(*listing, read.name_at, read.name_length, hidden_name);
-            continue;
+    DirListing& made = *listing;
+    reading.for_each([&](unsigned char type, uint32_t name_at, std::string_view name) {
+        uint32_t length = static_cast<uint32_t>(name.size());
+        bool hidden_name = name[0] == '.';
+        if (files_later && type == DT_REG) {
+            append_undescribed_file_at(made, name_at, length, hidden_name);
+            return;
         }
-        if (files_later && read.type == DT_DIR) {
+        if (files_later && type == DT_DIR) {
             describe_from_type(DT_DIR, described);
-        } else if (!describe_at(dir_fd, c_name, described)) {
+        } else if (!describe_at(dir_fd, name.data(), described)) {
             if (errno == ENOENT) {
-                continue;  // vanished between readdir and the lookup
+                return;  // vanished between readdir and the lookup
             }
-            describe_from_type(read.type, described);
+            describe_from_type(type, described);
         }
         if (hidden_name) {
             described.is_hidden = true;
         }
-        append_entry_at(*listing, read.name_at, read.name_length, described);
-    }
-    reading.entries.clear();
+        append_entry_at(made, name_at, length, described);
+    });
+    listing->names = std::move(reading.names);  // the entries' offsets are into this block
     listing->describe_later = describe_in_current_directory;
     sort_by_name(*listing);
     return listing;

@@ -8,21 +8,28 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
-struct ReadName {
-    uint32_t name_at = 0;  // offset of the name in FolderReading::names
-    uint16_t name_length = 0;
-    unsigned char type = 0;  // readdir's d_type
-};
-
+// The names of a folder in the order readdir gave them, in one block: for each, readdir's
+// d_type in one byte, the name, a NUL. A listing made from it takes the block over as its
+// own block of names, so a reading costs no memory beyond the listing's.
 struct FolderReading {
-    std::string names;  // every name, each followed by a NUL
-    std::vector<ReadName> entries;
+    std::string names;
+    size_t count = 0;  // how many names the block holds
 
-    std::string_view name_of(const ReadName& entry) const { return {names.data() + entry.name_at, entry.name_length}; }
+    // Calls visit(type, name_at, name) for each name in order; `name_at` is the name's
+    // offset in the block, and `name` is NUL-terminated there.
+    template <class Visit>
+    void for_each(Visit visit) const
+    {
+        for (size_t at = 0; at < names.size();) {
+            unsigned char type = static_cast<unsigned char>(names[at]);
+            std::string_view name(names.data() + at + 1);
+            visit(type, static_cast<uint32_t>(at + 1), name);
+            at += name.size() + 2;
+        }
+    }
 };
 
 // What a reading was taken of, and when: the folder, its times before its first name was

@@ -18,7 +18,8 @@ namespace platform {
 
 // The names in folder `dir` ("" the current one) of any of the three forms, in no set order (none
 // when it cannot be listed). Looks at the names only: on POSIX no entry is looked up, so
-// that a folder of thousands of files costs a run no more than its listing.
+// that a folder of thousands of files costs a run no more than its listing, and a reading
+// of the current directory serves the walk that follows it (open_walk_listing).
 std::vector<std::string> temporary_names_in(const std::string& dir);
 
 // `path` with the first form's tag and `n` after it: "<path>.zarn-new-<n>".
