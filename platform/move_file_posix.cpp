@@ -11,6 +11,7 @@
 #include "platform/move_aside.h"
 #include "platform/move_hooks.h"
 #include "platform/move_journal.h"
+#include "platform/page_block.h"
 #include "platform/native_file_system.h"
 #include "platform/own_changes.h"
 #include "platform/path_pieces.h"
@@ -73,7 +74,7 @@ bool means_no_hard_links(int error)
     return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == EMLINK;
 }
 
-bool write_all(int fd, const char* data, size_t count)
+bool write_all(int fd, const uint8_t* data, size_t count)
 {
     while (count > 0) {
         ssize_t written = write(fd, data, count);
@@ -88,7 +89,7 @@ bool write_all(int fd, const char* data, size_t count)
 }
 
 // Reads the next piece of `in` into `buffer`: its size (0 at the end), or -1 with errno.
-ssize_t read_piece(int in, std::vector<char>& buffer)
+ssize_t read_piece(int in, PageAlignedBytes& buffer)
 {
     for (;;) {
         ssize_t got = read(in, buffer.data(), buffer.size());
@@ -102,7 +103,7 @@ ssize_t read_piece(int in, std::vector<char>& buffer)
 // the errno of the failure.
 int copy_contents(int in, int out, uint32_t& crc)
 {
-    std::vector<char> buffer(1 << 16);
+    PageAlignedBytes buffer(1 << 16);
     int64_t copied = 0;
     for (;;) {
         ssize_t got = read_piece(in, buffer);
@@ -134,7 +135,7 @@ int copy_contents(int in, int out, uint32_t& crc)
 // the errno of the failure.
 int measure_source(int in, uint32_t& crc)
 {
-    std::vector<char> buffer(1 << 16);
+    PageAlignedBytes buffer(1 << 16);
     crc = 0;
     for (;;) {
         ssize_t got = read_piece(in, buffer);

@@ -16,6 +16,7 @@
 #include "platform/move_aside.h"
 #include "platform/move_hooks.h"
 #include "platform/move_journal.h"
+#include "platform/page_block.h"
 #include "platform/native_file_system.h"
 #include "platform/path_pieces.h"
 
@@ -58,7 +59,7 @@ std::string full_path_of(const std::string& path)
     }
 }
 
-bool write_all(HANDLE out, const char* data, DWORD count)
+bool write_all(HANDLE out, const uint8_t* data, DWORD count)
 {
     while (count > 0) {
         DWORD written = 0;
@@ -75,7 +76,7 @@ bool write_all(HANDLE out, const char* data, DWORD count)
 // error of the failure.
 DWORD copy_contents(HANDLE in, HANDLE out, uint32_t& crc)
 {
-    std::vector<char> buffer(1 << 16);
+    PageAlignedBytes buffer(1 << 16);
     int64_t copied = 0;
     for (;;) {
         DWORD got = 0;
@@ -109,7 +110,7 @@ DWORD copy_contents(HANDLE in, HANDLE out, uint32_t& crc)
 // The size and CRC-32 of the whole of `in`, which is then read again from its start.
 DWORD measure_source(HANDLE in, uint64_t& size, uint32_t& crc)
 {
-    std::vector<char> buffer(1 << 16);
+    PageAlignedBytes buffer(1 << 16);
     size = 0;
     crc = 0;
     for (;;) {

@@ -10,6 +10,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/move_hooks.h"
+#include "platform/page_block.h"
 #include "platform/replacing_file.h"
 
 namespace platform {
@@ -105,7 +106,7 @@ bool measure(const std::string& path, uint64_t limit, uint64_t& size, uint32_t& 
     if (!in.open(path, "rb")) {
         return false;
     }
-    std::vector<char> buffer(READ_CHUNK);
+    PageAlignedBytes buffer(READ_CHUNK);
     size = 0;
     crc = 0;
     while (size < limit) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_stream.h"
+#include "platform/page_block.h"
 
 namespace rar {
 
@@ -47,7 +48,7 @@ struct PackedSource {
 size_t read_packed_source(PackedSource& source, uint8_t* dest, size_t count);
 
 struct BitInput {
-    std::vector<uint8_t> in_buf = std::vector<uint8_t>(RAR20_IN_BUF_SIZE);
+    platform::PageAlignedBytes in_buf = platform::PageAlignedBytes(RAR20_IN_BUF_SIZE);
     uint32_t in_pos = 0;   // byte position of the reader
     uint32_t bit_pos = 0;  // 0..7, from the most significant bit
     uint32_t in_end = 0;   // valid bytes in in_buf, as the trailing-table check sees it

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_reader.h"
+#include "platform/page_block.h"
 
 struct archive;
 
@@ -50,7 +51,7 @@ public:
     // libarchive's callbacks reach the file and the read buffer through this.
     struct Source {
         platform::FileReader file;
-        std::vector<uint8_t> buffer;
+        platform::PageAlignedBytes buffer;
     };
 
 private:

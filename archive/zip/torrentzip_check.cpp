@@ -91,7 +91,7 @@ bool is_torrentzip(const ZipArchive& archive, std::string* why)
     if (const char* fault = end_record_fault(archive)) {
         return fail(why, fault);
     }
-    const std::vector<uint8_t>& directory = archive.central_dir;
+    const platform::PageAlignedBytes& directory = archive.central_dir;
     size_t at = 0;
     uint64_t next_local = 0;
     std::string_view previous_name;

@@ -16,7 +16,7 @@ constexpr int64_t RECORD_SIZE = static_cast<int64_t>(END_RECORD_SIZE);
 static_assert(END_SEARCH_WINDOW >= RECORD_SIZE, "a window must hold a whole record");
 
 // Reads `length` bytes at `offset` into `bytes`; answers false unless all of them came.
-bool read_at(platform::FileReader& file, int64_t offset, int64_t length, std::vector<uint8_t>& bytes)
+bool read_at(platform::FileReader& file, int64_t offset, int64_t length, platform::PageAlignedBytes& bytes)
 {
     bytes.resize(static_cast<size_t>(length));
     return file.read_at(bytes.data(), bytes.size(), offset) == bytes.size();
@@ -24,7 +24,7 @@ bool read_at(platform::FileReader& file, int64_t offset, int64_t length, std::ve
 
 // The position in `window` of the last signature that has a whole record's room before
 // the window's end, or -1.
-int64_t last_signature_in(const std::vector<uint8_t>& window)
+int64_t last_signature_in(const platform::PageAlignedBytes& window)
 {
     for (int64_t n = static_cast<int64_t>(window.size()) - RECORD_SIZE; n >= 0; --n) {
         if (window[n] == END_SIGNATURE[0] && std::memcmp(window.data() + n, END_SIGNATURE, sizeof END_SIGNATURE) == 0) {
@@ -41,8 +41,8 @@ bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<
 {
     // The window is read into the caller's tail, whose room a reused handle keeps; it is
     // left empty unless the record is found in it.
-    std::vector<uint8_t> own_window;
-    std::vector<uint8_t>& window = tail != nullptr ? tail->bytes : own_window;
+    platform::PageAlignedBytes own_window;
+    platform::PageAlignedBytes& window = tail != nullptr ? tail->bytes : own_window;
     int64_t window_end = file_size;
     while (window_end >= RECORD_SIZE) {
         int64_t window_start = std::max<int64_t>(0, window_end - END_SEARCH_WINDOW);
@@ -65,11 +65,11 @@ bool find_end_record(platform::FileReader& file, int64_t file_size, std::vector<
             // A long comment, or bytes after it, reach past this window: read the record
             // again in one piece.
             window.clear();
-            std::vector<uint8_t> whole;
+            platform::PageAlignedBytes whole;
             if (!read_at(file, record_at, record_end - record_at, whole)) {
                 return false;
             }
-            end_record = std::move(whole);
+            end_record.assign(whole.begin(), whole.end());
             return true;
         }
         if (window_start == 0) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_reader.h"
+#include "platform/page_block.h"
 
 // Bytes of the file read at a time while looking for the record. Almost every archive has
 // its record in the last 2 KiB, found with one small read. Neighbouring windows share
@@ -32,7 +33,7 @@ inline constexpr int64_t END_RECORD_LONGEST = 22 + 0xFFFF;
 // instead of being read again.
 struct ZipTailWindow {
     int64_t offset = 0;          // of its first byte in the file
-    std::vector<uint8_t> bytes;  // the file's bytes from there on
+    platform::PageAlignedBytes bytes;  // the file's bytes from there on
 };
 
 // Looks for the record in `file`, whose size is `file_size`, and fills `end_record` with

@@ -144,8 +144,8 @@ void clear_for_reuse(ZipArchive& archive)
 {
     std::string path = std::move(archive.path);
     std::vector<uint8_t> end_record = std::move(archive.end_record);
-    std::vector<uint8_t> central_dir = std::move(archive.central_dir);
-    std::vector<uint8_t> tail = std::move(archive.tail.bytes);
+    platform::PageAlignedBytes central_dir = std::move(archive.central_dir);
+    platform::PageAlignedBytes tail = std::move(archive.tail.bytes);
     std::string name = std::move(archive.entry.name);
     archive = ZipArchive{};
     path.clear();
@@ -188,7 +188,7 @@ std::unique_ptr<ZipArchive> open_zip_archive(const std::string& path, ZipFailure
 const ZipEntry* next_zip_entry(ZipArchive& archive)
 {
     archive.failure = {};
-    const std::vector<uint8_t>& directory = archive.central_dir;
+    const platform::PageAlignedBytes& directory = archive.central_dir;
     // The listing ends by the directory's size alone; the entry counts are not used here.
     if (archive.dir_pos >= directory.size()) {
         return nullptr;

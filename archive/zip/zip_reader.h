@@ -83,7 +83,7 @@ struct ZipArchive {
     // bytes and the longest comment (END_RECORD_LONGEST).
     std::vector<uint8_t> end_record;
     // The whole central directory, read in one piece; its size is dir_size.
-    std::vector<uint8_t> central_dir;
+    platform::PageAlignedBytes central_dir;
     // The window of the file's tail in which the end record was found (while opening).
     ZipTailWindow tail;
     uint64_t dir_pos = 0;  // offset in central_dir of the next header to hand out

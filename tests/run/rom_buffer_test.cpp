@@ -61,4 +61,38 @@ TEST(RomBuffer, EveryBlockStartsOnAPageBoundaryAndAGrownOneKeepsItsBytes)
     free_rom_buffer(rs);
 }
 
+// An image set aside for its digest keeps its bytes in `waiting_image` while the next image
+// is read; the buffer always has a block as roomy as the one given away, and the two
+// blocks trade places from then on instead of being made again.
+TEST(RomBuffer, AnImageSetAsideKeepsItsBytesAndTheBufferKeepsItsRoom)
+{
+    RunSettings rs;
+    ASSERT_TRUE(ensure_rom_buffer(rs, 0x90000));
+    rs.rom_buffer.bytes[0] = 0x11;
+    const uint8_t* first = rs.rom_buffer.bytes.get();
+    ASSERT_TRUE(set_image_aside(rs));
+    EXPECT_EQ(rs.waiting_image.bytes.get(), first);
+    EXPECT_EQ(rs.waiting_image.bytes[0], 0x11);
+    ASSERT_TRUE(rs.rom_buffer.bytes);
+    EXPECT_NE(rs.rom_buffer.bytes.get(), first);
+    EXPECT_TRUE(on_a_page_boundary(rs.rom_buffer.bytes.get()));
+    EXPECT_EQ(rom_buffer_room(rs), 0x90000u + ROM_BUFFER_SLACK);
+
+    rs.rom_buffer.bytes[0] = 0x22;
+    const uint8_t* second = rs.rom_buffer.bytes.get();
+    ASSERT_TRUE(set_image_aside(rs));
+    EXPECT_EQ(rs.rom_buffer.bytes.get(), first) << "the blocks trade places";
+    EXPECT_EQ(rs.waiting_image.bytes.get(), second);
+    EXPECT_EQ(rs.waiting_image.bytes[0], 0x22);
+
+    // A buffer grown past the block set aside (a joined split image) gets a spare that fits.
+    ASSERT_TRUE(grow_rom_buffer_keeping(rs, 0x200000, 0));
+    ASSERT_TRUE(set_image_aside(rs));
+    EXPECT_GE(rom_buffer_room(rs), 0x200000u + ROM_BUFFER_SLACK);
+    EXPECT_EQ(rs.waiting_image.capacity, 0x200000u);
+    free_rom_buffer(rs);
+    EXPECT_FALSE(rs.rom_buffer.bytes);
+    EXPECT_FALSE(rs.waiting_image.bytes);
+}
+
 }  // namespace
