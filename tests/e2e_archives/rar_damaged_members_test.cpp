@@ -11,6 +11,7 @@
 #include "support/images.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ Bytes cut_to(Bytes bytes, size_t size)
     return bytes;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // "t.rar" holding `archive`, alone in a collection: a list run counts the known image `index`
 // in it, and a rename run moves the archive under that image's name, losing nothing.
@@ -41,8 +41,8 @@ void expect_listed_and_renamed(const Bytes& archive, int index)
     Sandbox list_box;
     list_box.write("t.rar", archive);
     auto listed = list_box.run({"list"});
-    EXPECT_FALSE(contains(listed.out, "is not a RAR file")) << listed.out;
-    EXPECT_TRUE(contains(list_box.read_text("MSX1Have.txt"), known_name_at(index))) << listed.out;
+    EXPECT_FALSE(holds(listed.out, "is not a RAR file")) << listed.out;
+    EXPECT_TRUE(holds(list_box.read_text("MSX1Have.txt"), known_name_at(index))) << listed.out;
 
     Sandbox rename_box;
     rename_box.write("t.rar", archive);
@@ -137,13 +137,13 @@ TEST(RarDamagedMembers, AMemberNamedLikeAnEarlierEmptyOneIsNotTakenForStaleBytes
     collection(scan_box);
     auto scanned = scan_box.run({"scan"});
     EXPECT_EQ(scan_box.read_text("MSX1Scan.txt"), scan_line(known_crc_at(25), "a")) << scanned.out;
-    EXPECT_TRUE(contains(scanned.out, "NOT in MSX1 Format --> b.rar\n")) << scanned.out;
+    EXPECT_TRUE(holds(scanned.out, "NOT in MSX1 Format --> b.rar\n")) << scanned.out;
 
     Sandbox list_box;
     collection(list_box);
     auto listed = list_box.run({"list"});
-    EXPECT_TRUE(contains(list_box.read_text("MSX1Have.txt"), known_name_at(25))) << listed.out;
-    EXPECT_FALSE(list_box.exists("MSX1DupesL.txt") && contains(list_box.read_text("MSX1DupesL.txt"), known_name_at(25)))
+    EXPECT_TRUE(holds(list_box.read_text("MSX1Have.txt"), known_name_at(25))) << listed.out;
+    EXPECT_FALSE(list_box.exists("MSX1DupesL.txt") && holds(list_box.read_text("MSX1DupesL.txt"), known_name_at(25)))
         << listed.out;
 
     Sandbox rename_box;

@@ -11,6 +11,7 @@
 #include "support/images.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ using rar_test::make_archive;
 using rar_test::stored_entry;
 using rar_test::TestEntry;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A stored CRC the table does not know, so that every run extracts the member.
 constexpr uint32_t UNKNOWN_STORED_CRC = 0x22222222;
@@ -49,7 +49,7 @@ TEST(RarShortMembers, AStoredMemberShortOfItsZeroTailIsTheKnownImage)
     Sandbox list_box;
     list_box.write("t.rar", archive);
     auto listed = list_box.run({"list"});
-    EXPECT_TRUE(contains(list_box.read_text("MSX1Have.txt"), known_name_at(31))) << listed.out;
+    EXPECT_TRUE(holds(list_box.read_text("MSX1Have.txt"), known_name_at(31))) << listed.out;
 
     Sandbox rename_box;
     rename_box.write("t.rar", archive);
@@ -78,10 +78,10 @@ TEST(RarShortMembers, ACompressedMemberWhoseLastMatchRunsPastItsSizeKeepsThatSiz
     box.write("t.rar", make_archive({entry}));
     auto scanned = box.run({"scan", "--report", "r.csv"});
     EXPECT_EQ(box.read_text("Zarn_RAR.txt"), "unrar: error unpacking t.rar\n");
-    EXPECT_FALSE(contains(scanned.out, "Unrecognized image size")) << scanned.out;
+    EXPECT_FALSE(holds(scanned.out, "Unrecognized image size")) << scanned.out;
     // Zeros carry no cartridge header.
-    EXPECT_TRUE(contains(scanned.out, "NOT in MSX1 Format --> t.rar\n")) << scanned.out;
-    EXPECT_TRUE(contains(box.read_text("r.csv"), "t.rar,game.rom," + std::to_string(STATED) + ",")) << box.read_text("r.csv");
+    EXPECT_TRUE(holds(scanned.out, "NOT in MSX1 Format --> t.rar\n")) << scanned.out;
+    EXPECT_TRUE(holds(box.read_text("r.csv"), "t.rar,game.rom," + std::to_string(STATED) + ",")) << box.read_text("r.csv");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ using namespace testing_support;
 constexpr int ENTRY = 3;
 constexpr int OTHER_ENTRY = 4;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 std::string image_text(int entry, uint32_t seed = 1)
 {

@@ -11,6 +11,7 @@
 #include "support/platform_forms.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ using namespace testing_support;
 
 constexpr int ENTRY = 3;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // A sandbox with one known image and the user's folders inside it.
 struct StatePlace {

@@ -12,9 +12,11 @@
 #include "romdata/known_rom_table.h"
 #include "support/platform_forms.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 
 namespace {
 
+using testing_support::holds;
 using testing_support::ProgramResult;
 using testing_support::native_path;
 using testing_support::Sandbox;
@@ -64,7 +66,6 @@ std::string cannot_open(const Sandbox& box)
 
 std::string name_at(int index) { return known_rom_name(index); }
 
-bool holds(const std::string& name, const std::string& piece) { return name.find(piece) != std::string::npos; }
 
 std::string name_length_report()
 {

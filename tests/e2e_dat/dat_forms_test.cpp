@@ -13,13 +13,13 @@
 #include "support/crc_forge.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 
 namespace {
 
 using namespace testing_support;
 using dat_test::Game;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 std::string crc_text(const std::vector<uint8_t>& image)
 {

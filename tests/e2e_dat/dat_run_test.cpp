@@ -8,6 +8,7 @@
 #include "support/native_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 #include "zip_test_writer.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 using namespace testing_support;
 using dat_test::Game;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // Three games; the second's name holds characters no file name may.
 struct ThreeGames {

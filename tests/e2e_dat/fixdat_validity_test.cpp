@@ -11,13 +11,13 @@
 #include "support/images.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 
 namespace {
 
 using namespace testing_support;
 using dat_test::Game;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 std::filesystem::path datafile_dtd() { return std::filesystem::path(ZARN_SHARED_FIXTURES) / "dat" / "datafile.dtd"; }
 

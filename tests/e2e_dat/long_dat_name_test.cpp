@@ -5,12 +5,12 @@
 #include "run/names.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 
 namespace {
 
 using namespace testing_support;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // Stems of 244 and 251 characters: "<stem>.dat" is a legal name of 248 and 255 bytes, but
 // "ZarnMSX1-<stem>.db" would pass the 255-byte limit.

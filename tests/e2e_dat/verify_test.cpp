@@ -16,6 +16,7 @@
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 #include "zip_test_writer.h"
 
 namespace {
@@ -23,7 +24,6 @@ namespace {
 using namespace testing_support;
 using dat_test::Game;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 std::string mismatch_line(const std::string& shown, uint32_t crc, const std::string& entry)
 {
@@ -202,21 +202,6 @@ TEST(Verify, TheReportGivesTheSha1AndWhatVerifyingFound)
 
 namespace {
 
-// Answers success when each of `pieces` is found in `text` after the one before it.
-::testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& pieces)
-{
-    size_t from = 0;
-    for (const std::string& piece : pieces) {
-        size_t at = text.find(piece, from);
-        if (at == std::string::npos) {
-            return ::testing::AssertionFailure() << "not found after offset " << from << ": " << piece << "\nin:\n"
-                                                 << text;
-        }
-        from = at + piece.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // List and scan runs compute an image's SHA-1 while they read the next image, and write the
 // image's lines once the digest is in: every output must still hold them in the walk's
 // order, among the lines of the images that need no digest and of those that fail before,
@@ -268,8 +253,11 @@ TEST(Verify, LinesOfImagesAwaitingTheirDigestKeepTheWalksOrder)
                                   scan_line(beta, "f") + scan_line(alpha, "g") + scan_line(beta, "z")));
             std::filesystem::remove(box.collection() / "MSX1Scan.txt");
         }
-        EXPECT_TRUE(in_order(result.out, expected));
-        EXPECT_TRUE(in_order(box.read_text("MSX1Msgs.txt"), expected)) << "the messages log";
+        std::string missing;
+        EXPECT_TRUE(holds_in_order(result.out, expected, missing)) << "not in order: " << missing << "\n" << result.out;
+        const std::string log = box.read_text("MSX1Msgs.txt");
+        EXPECT_TRUE(holds_in_order(log, expected, missing)) << "not in order in the messages log: " << missing << "\n"
+                                                            << log;
         std::filesystem::remove(box.collection() / "MSX1Msgs.txt");
         std::vector<ReportRecord> records;
         ASSERT_TRUE(read_report(box.collection() / "report.csv", records)) << result.out;
@@ -282,7 +270,7 @@ TEST(Verify, LinesOfImagesAwaitingTheirDigestKeepTheWalksOrder)
         EXPECT_EQ(records[7]["status"], "duplicate") << "after a.rom, whatever thread made its digest";
         EXPECT_EQ(records[8]["sha1"], sha1_hex_of(beta_twin.data(), beta_twin.size()));
     }
-    EXPECT_TRUE(in_order(box.run({"listd", "nodb", "--dat", dat, "--verify"}).out, {"You have 2 of 2 known"}));
+    EXPECT_TRUE(holds(box.run({"listd", "nodb", "--dat", dat, "--verify"}).out, "You have 2 of 2 known"));
 }
 
 }  // namespace

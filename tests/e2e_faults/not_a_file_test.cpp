@@ -16,6 +16,7 @@
 #include "support/platform_forms.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ using namespace testing_support;
 
 constexpr int TIME_LIMIT_SECONDS = 20;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 enum class Kind { DIRECTORY, PIPE };
 

@@ -8,6 +8,7 @@
 #include "romdata/known_rom_table.h"
 #include "support/images.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ std::string have_summary(int present)
            " known MSX1 ROMS (0.999.3 BETA)\n\n";
 }
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 void make_read_only(const fs::path& dir) { fs::permissions(dir, fs::perms(0555)); }
 

@@ -10,6 +10,7 @@
 #include "support/images.h"
 #include "support/platform_forms.h"
 #include "support/sandbox.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int FIRST = 3;
 constexpr int SECOND = 4;
 constexpr int ADDED = 5;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // Every name below `dir` that a rewrite of a state file made for its new contents.
 std::vector<std::string> new_files_left(const fs::path& dir)

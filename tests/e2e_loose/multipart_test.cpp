@@ -11,6 +11,7 @@
 #include "support/images.h"
 #include "support/sandbox.h"
 #include "support/scan_lines.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -97,7 +98,6 @@ const OversizedPartCase OVERSIZED_PARTS[] = {
     {"four GiB and 16 KiB", (1ULL << 32) + 16384},
 };
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -9,12 +9,12 @@
 #include "support/images.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 
 namespace {
 
 using namespace testing_support;
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 const std::string EMPTY_DATABASE("ZARN\0\0\0\x1f", 8);
 

@@ -28,11 +28,13 @@
 #include "support/platform_forms.h"
 #include "support/sandbox.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace property_test;
+using testing_support::holds_in_order;
 using testing_support::Sandbox;
 using testing_support::TempDir;
 
@@ -101,20 +103,6 @@ void write_tree(const fs::path& dir, const Tree& files)
             }
         }
     }
-}
-
-bool holds_in_order(const std::string& text, const std::vector<std::string>& pieces, std::string& missing)
-{
-    size_t at = 0;
-    for (const auto& piece : pieces) {
-        size_t found = text.find(piece, at);
-        if (found == std::string::npos) {
-            missing = piece;
-            return false;
-        }
-        at = found + piece.size();
-    }
-    return true;
 }
 
 int count_under(const Tree& tree, const std::string& folder, const std::string& bytes)
